@@ -1,0 +1,6 @@
+// Entry point: hands control to the toolkit, which creates the Vx_App.
+#include "app/app.h"
+
+wxIMPLEMENT_APP_NO_MAIN(Vx_App);
+
+int main(int argc, char** argv) { return wxEntry(argc, argv); }

@@ -1,0 +1,27 @@
+// Test entry for programs that need no display: the toolkit's base library is
+// initialised around the test run.
+#include <gtest/gtest.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+
+namespace {
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit assertion " << cond.utf8_str() << " in "
+                                          << func.utf8_str() << ": " << msg.utf8_str();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk()) {
+        fprintf(stderr, "cannot initialise the toolkit\n");
+        return 1;
+    }
+    wxSetAssertHandler(FailOnAssert);
+    wxLog::SetActiveTarget(new wxLogStderr);
+    return RUN_ALL_TESTS();
+}

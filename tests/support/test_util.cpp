@@ -1,0 +1,222 @@
+// Helpers shared by every test program.
+#include "support/test_util.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace vxtest {
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::string();
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+TempDir::TempDir() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vxtest-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        perror("mkdtemp");
+        abort();
+    }
+    m_path = buffer.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Folders made read-only by a test must become writable again to be removed.
+    for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
+    }
+    ::chmod(m_path.c_str(), 0700);
+    std::filesystem::remove_all(m_path, ec);
+}
+
+wxString TempDir::WxPath(const std::string& name) const {
+    return wxString::FromUTF8(name.empty() ? m_path : Path(name));
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+    std::string path = Path(name);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (!WriteFileBytes(path, bytes)) {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        abort();
+    }
+    return path;
+}
+
+LogCapture::LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
+
+LogCapture::~LogCapture() { wxLog::SetActiveTarget(m_previous); }
+
+bool LogCapture::Contains(const wxString& text, wxLogLevel maxLevel) const {
+    for (const Entry& entry : m_entries)
+        if (entry.level <= maxLevel && entry.text.Contains(text)) return true;
+    return false;
+}
+
+size_t LogCapture::CountErrors() const {
+    size_t count = 0;
+    for (const Entry& entry : m_entries)
+        if (entry.level <= wxLOG_Error) ++count;
+    return count;
+}
+
+void LogCapture::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) {
+    m_entries.push_back({level, msg});
+}
+
+bool WaitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout,
+             const std::function<void()>& between) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        if (predicate()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return predicate();
+        if (between) between();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+VexmirProcess::VexmirProcess(const std::string& home, const std::string& settings)
+    : m_home(home), m_settings(settings) {}
+
+VexmirProcess::~VexmirProcess() {
+    if (m_pid > 0 && Running()) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+std::string VexmirProcess::BinaryPath() {
+    const char* path = getenv("VX_TEST_BINARY");
+    return path ? path : "vexmir";
+}
+
+bool VexmirProcess::Start(const std::vector<std::string>& args) {
+    std::string runtime = m_home + "/runtime";
+    ::mkdir(runtime.c_str(), 0700);
+    std::string binary = BinaryPath();
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        setenv("HOME", m_home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_home + "/.config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_home + "/.cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_home + "/.local/share").c_str(), 1);
+        setenv("VEXMIR_SETTINGS", m_settings.c_str(), 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    m_pid = pid;
+    m_status = -1;
+    return true;
+}
+
+bool VexmirProcess::Running() {
+    if (m_pid <= 0) return false;
+    if (m_status >= 0) return false;
+    int status = 0;
+    pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid) {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> WindowsOfProcess(pid_t pid) {
+    std::vector<std::string> ids;
+    std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return ids;
+    char line[128];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string id(line);
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+        if (!id.empty()) ids.push_back(id);
+    }
+    ::pclose(pipe);
+    return ids;
+}
+
+std::string WindowName(const std::string& windowId) {
+    std::string command = "xdotool getwindowname " + windowId + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::string();
+    std::string name;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) name += buffer;
+    ::pclose(pipe);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    return name;
+}
+
+bool VexmirProcess::WaitForWindow(std::chrono::milliseconds timeout) {
+    return WaitFor(
+        [this] {
+            if (!Running()) return false;
+            for (const std::string& id : WindowsOfProcess(m_pid)) {
+                std::string name = WindowName(id);
+                if (name.size() >= 6 && name.compare(name.size() - 6, 6, "Vexmir") == 0) return true;
+            }
+            return false;
+        },
+        timeout);
+}
+
+int VexmirProcess::WaitExit(std::chrono::milliseconds timeout) {
+    if (m_pid <= 0) return -1;
+    if (!WaitFor([this] { return !Running(); }, timeout)) return -1;
+    return m_status;
+}
+
+int VexmirProcess::Stop(std::chrono::milliseconds timeout) {
+    if (m_pid <= 0) return -1;
+    if (Running()) ::kill(m_pid, SIGTERM);
+    int status = WaitExit(timeout);
+    if (status < 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_status = -1;
+    }
+    return status;
+}
+
+}  // namespace vxtest
