@@ -30,4 +30,7 @@ function(vx_wx_target name libs)
   target_link_libraries(${name} INTERFACE ${ldflags})
 endfunction()
 vx_wx_target(vx_wxbase "base")
+# Colours (wxColour, the colour database) live in the core library; the
+# settings code needs them but never opens a display.
+vx_wx_target(vx_wxcore "core,base")
 vx_wx_target(vx_wxgui "std,aui,stc")

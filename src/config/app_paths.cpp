@@ -1,0 +1,45 @@
+// Where the program finds itself, its data and its settings file.
+#include "config/app_paths.h"
+
+#include "config/config.h"
+
+#include <unistd.h>
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+wxString GetAppDir() {
+    static wxString appDir;
+    if (appDir.empty()) {
+        wxFileName executable(wxStandardPaths::Get().GetExecutablePath());
+        wxFileName folder = wxFileName::DirName(executable.GetPath());
+        folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+        appDir = folder.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    }
+    return appDir;
+}
+
+wxString GetSettingsFileName() {
+    wxString fromEnvironment;
+    if (wxGetEnv("VEXMIR_SETTINGS", &fromEnvironment) && !fromEnvironment.empty()) {
+        wxFileName name(fromEnvironment);
+        name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+        return name.GetFullPath();
+    }
+    wxString appDir = GetAppDir();
+    if (::access(appDir.fn_str(), W_OK) == 0) return appDir + g_appName + ".xml";
+    wxString configHome;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &configHome) || configHome.empty() || !wxIsAbsolutePath(configHome))
+        configHome = wxGetHomeDir() + "/.config";
+    wxString folder = configHome + "/vexmir";
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    return folder + "/" + g_appName + ".xml";
+}
+
+wxString GetDataDir(const wxString& installDataDir) {
+    wxString besideExecutable = GetAppDir() + "data";
+    if (wxFileName::DirExists(besideExecutable)) return besideExecutable;
+    if (!installDataDir.empty() && wxFileName::DirExists(installDataDir)) return installDataDir;
+    return wxString();
+}

@@ -1,0 +1,14 @@
+// Where the program finds itself, its data and its settings file.
+#pragma once
+
+#include <wx/string.h>
+
+// The executable's folder with a trailing separator; computed once.
+wxString GetAppDir();
+// The settings file: $VEXMIR_SETTINGS when set; else <appdir>/Vexmir.xml when
+// that folder is writable; else $XDG_CONFIG_HOME/vexmir/Vexmir.xml (the folder
+// is created).
+wxString GetSettingsFileName();
+// The folder of the shipped data: <appdir>/data when present, else the
+// installation's share/vexmir (installDataDir), else empty.
+wxString GetDataDir(const wxString& installDataDir);
