@@ -1,0 +1,152 @@
+// The editor component of one document page: a styled-text control that also
+// carries the state saved with its text (path, encoding, byte-order mark, file
+// time, syntax and style sheet) and the view switches.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/stc/stc.h>
+#include <wx/string.h>
+
+class wxMenu;
+class Vx_SyntaxDef;
+class Vx_SyntaxStyle;
+
+// Margin, marker and indicator numbers shared with the find/replace dialog
+// and the main window.
+namespace Vx_EditIds {
+constexpr int kMarginLineNumbers = 0;
+constexpr int kMarginBookmarks = 1;
+constexpr int kMarginFolding = 2;
+constexpr int kMarkerBookmark = 1;
+constexpr int kMarkerSearch = 2;
+constexpr int kMarkerMaskMarks = (1 << kMarkerBookmark) | (1 << kMarkerSearch);
+constexpr int kIndicatorSearch = 1;
+// Modifications the editor listens to outside loading.
+constexpr int kModEventMask =
+    wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO;
+}  // namespace Vx_EditIds
+
+class Vx_ScintillaCtrl : public wxStyledTextCtrl {
+public:
+    Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize, long style = 0);
+    ~Vx_ScintillaCtrl() override;
+
+    // --- state asked for by the rest of the program ---
+    const wxString& GetFilePath() const { return m_filePath; }
+    // A text change since the save point, or a changed encoding/BOM choice.
+    bool IsModified() const;
+    bool IsReadOnly() const { return GetReadOnly(); }
+    bool HasSelection() const { return GetSelectionLength() > 0; }
+    int GetSelectionLength() const { return GetSelectionEnd() - GetSelectionStart(); }
+    int GetLineTotal() const { return LineFromPosition(GetLastPosition()) + 1; }
+
+    // View state for the main window's check marks.
+    bool IsShowWhiteSpace() const { return GetViewWhiteSpace() == wxSTC_WS_VISIBLEALWAYS; }
+    bool IsShowEndOfLine() const { return GetViewEOL(); }
+    bool IsShowLineNumbers() const { return GetMarginWidth(Vx_EditIds::kMarginLineNumbers) > 0; }
+    bool IsShowCaretLine() const { return GetCaretLineVisible(); }
+    bool IsMarkBracePair() const { return m_markBracePair; }
+    bool IsWrap() const { return GetWrapMode() == wxSTC_WRAP_WORD; }
+    bool IsShowWrapSymbol() const { return GetWrapVisualFlags() != wxSTC_WRAPVISUALFLAG_NONE; }
+
+    // --- helpers of the notification handlers ---
+    // The spaces and tabs that start the line (-1: the caret's line).
+    wxString GetLineIndent(int line = -1) const;
+    void UpdateBraceHighlight();
+    void UpdateLineNumberMargin();
+    void UpdateLineNumberDigits();
+    // Writes an editor option into the options of the selected syntax; only
+    // the active editor with a selected syntax stores anything.
+    void StoreViewOption(const wxString& group, const wxString& key, int value);
+    void StoreViewOption(const wxString& group, const wxString& key, bool value);
+    // Applies the selected syntax and style sheet again when either changed.
+    void RefreshSyntaxStyling();
+    // Idle refresh; returns whether more idle processing is wanted (never).
+    bool RefreshOnIdle();
+
+    // --- bookmarks (marker 1), search marks (marker 2), search highlight ---
+    void ToggleBookmark(int line);
+    void ToggleBookmarkAtCaret();
+    void AddBookmark(int line);
+    void AddSearchMark(int line);
+    // Moves the caret to the next (previous) marked line, wrapping around;
+    // false, with the caret unmoved, when no line is marked.
+    bool NextBookmark();
+    bool PreviousBookmark();
+    void ClearAllMarks();
+    void ClearSearchMarks();
+    void ClearSearchMarks(int firstLine, int lastLine);
+    void ClearMarks(int firstLine, int lastLine);
+    void HighlightRange(int position, int length);
+    void ClearHighlight(int position, int length);
+    void GotoPosAndScrollLeft(int position);
+
+    // --- syntax selection ---
+    void SetSyntax(int syntaxIndex, int styleIndex, bool persist);
+    void SetStyleSheet(int styleIndex, bool persist);
+    void ClearSyntax();
+    void ChooseSyntaxForFile(const wxString& path);
+    Vx_SyntaxDef* GetSyntaxDef() const;
+    Vx_SyntaxStyle* GetStyleSheet() const;
+    wxString GetSyntaxDescription() const;
+
+    // --- loading and saving ---
+    // Loads the file, decoding with the named encoding (empty: detect).
+    // False, with the editor unchanged, when the file cannot be loaded.
+    bool LoadFile(const wxString& path, const wxString& encodingName);
+    // Saves into the editor's encoding; offers UTF-8 when a character cannot
+    // be written. False leaves the file, the text and the modified state as
+    // they were; the caller reports the failure.
+    bool SaveFile(const wxString& path, bool chooseSyntax);
+    void ReloadFile(const wxString& encodingName);
+    void SetEncodingByName(const wxString& name);
+    void SetWriteBom(bool on);
+    void SetPropertyModified(bool on);
+    bool IsUnicodeEncoding() const;
+    void StampFileTime() { m_fileTime = wxDateTime::Now(); }
+    // Removes spaces and tabs before every line end (one undo step).
+    void TrimTrailingBlanks();
+
+    // Menu popped up on right click, owned by the main window.
+    wxMenu* m_contextMenu = nullptr;
+    bool m_markBracePair = true;
+    wxString m_filePath;
+    int m_syntaxIndex = -1;
+    int m_styleIndex = -1;
+    // Revisions last applied; 0 means never applied.
+    int m_syntaxRevision = 0;
+    int m_styleRevision = 0;
+    // Catalogue index of the encoding used for saving.
+    int m_encoding;
+    bool m_writeBom = false;
+    bool m_trimOnSave = false;
+    bool m_foldAllOnOpen = false;
+    // The encoding or byte-order-mark choice changed since the last load or save.
+    bool m_propertyModified = false;
+    wxDateTime m_fileTime;
+    bool m_showLineNumbers = false;
+    bool m_dynamicLineNumberWidth = false;
+    // Fixed line-number margin width in pixels.
+    int m_lineNumberWidth;
+    // Digits the dynamic width was last set for; -1 forces a recomputation.
+    int m_lineNumberDigits = -1;
+    // Only the active editor stores view changes.
+    bool m_active = false;
+
+protected:
+    void OnMarginClick(wxStyledTextEvent& event);
+    void OnUpdateUI(wxStyledTextEvent& event);
+    void OnModified(wxStyledTextEvent& event);
+    void OnZoom(wxStyledTextEvent& event);
+    void OnCharAdded(wxStyledTextEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+
+private:
+    static int DefaultEncodingIndex();
+    int LineNumberDigitWidth();
+    // Reads the text into the component; false when the file cannot be read.
+    bool LoadText(const wxString& path, const wxString& encodingName);
+    int WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
+};
