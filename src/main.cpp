@@ -1,6 +1,10 @@
-// Entry point: hands control to the toolkit, which creates the Vx_App.
+// Entry point: registers the modules' initialisers and hands control to the
+// toolkit, which creates the Vx_App.
 #include "app/app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Vx_App);
 
-int main(int argc, char** argv) { return wxEntry(argc, argv); }
+int main(int argc, char** argv) {
+    RegisterProgramInitEntries();
+    return wxEntry(argc, argv);
+}

@@ -1,14 +1,151 @@
-// The application object.
+// The application object: how the program comes up and goes down.
 #include "app/app.h"
 
-#include <wx/frame.h>
+#include "app/command_line.h"
+#include "app/instance_channel.h"
+#include "config/app_paths.h"
+#include "config/config.h"
+#include "config/init_entry.h"
+#include "mainframe/main_frame.h"
+#include "syntax/syntax_theme_package.h"
 
-bool Vx_App::OnInit() {
-    SetAppName("Vexmir");
-    wxFrame* frame = new wxFrame(nullptr, 1, "Vexmir");
-    SetTopWindow(frame);
-    frame->Show();
-    return true;
+#include <csignal>
+
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
+
+#ifndef VX_INSTALL_LOCALEDIR
+#define VX_INSTALL_LOCALEDIR "/usr/share/locale"
+#endif
+
+namespace {
+
+// How long a second start tries to reach the running one before it starts as
+// a normal instance with its files.
+constexpr int kHandOffTimeoutMs = 5000;
+
+std::unique_ptr<Vx_Config> g_configOwner;
+
+// The desktop asks a program to end with SIGTERM (log-out, kill): the window
+// closes as if the user closed it, so that nothing unsaved goes unasked.
+void OnTerminateSignal(int) {
+    if (wxTheApp && wxTheApp->GetTopWindow())
+        wxTheApp->GetTopWindow()->Close(false);
+    else if (wxTheApp)
+        wxTheApp->ExitMainLoop();
 }
 
-int Vx_App::OnExit() { return 0; }
+}  // namespace
+
+Vx_App::Vx_App() = default;
+Vx_App::~Vx_App() = default;
+
+bool Vx_App::OnInit() {
+    // 1-2: name and command line.
+    m_locale.reset();
+    SetAppName(g_appName);
+    wxArrayString files;
+    GetCommandLineFiles(argc, argv.GetArguments(), files);
+
+    // 3: the settings document.
+    g_configOwner = Vx_Config::Create(GetSettingsFileName(), g_appName, 1);
+    g_config = g_configOwner.get();
+
+    // 4-6: single instance.
+    m_checker.reset();
+    bool singleInstance = g_config->SetPath("/Application").ReadBool("SingleInstance", true);
+    if (singleInstance) {
+        wxLogNull noLog;
+        m_checker = std::make_unique<wxSingleInstanceChecker>();
+        if (!m_checker->Create(wxString::Format("%s%s", g_appName, wxGetUserId())) ) m_checker.reset();
+        std::string socketPath = HandOffSocketPath();
+        if (m_checker && m_checker->IsAnotherRunning()) {
+            if (SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
+                m_checker.reset();
+                return false;
+            }
+            // Nobody answered: run as a normal instance rather than drop the files.
+            m_checker.reset();
+        }
+        m_server = std::make_unique<Vx_InstanceServer>([](const wxString& text) {
+            if (wxTheApp) wxTheApp->CallAfter([text] { wxGetApp().ReceiveHandOff(text); });
+        });
+        if (socketPath.empty() || !m_server->Start(socketPath)) m_server.reset();
+    }
+
+    // 7: language.
+    SetUpLocale();
+
+    // 8: syntax theme packages.
+    Vx_SyntaxThemePackage::LoadPackageList(*g_config);
+
+    // 9: process-wide initialisers.
+    RunInitEntries();
+
+    // 10-15: the main window.
+    Vx_MainFrame* frame = CreateMainFrame(files);
+    SetSignalHandler(SIGTERM, OnTerminateSignal);
+    return frame != nullptr;
+}
+
+void Vx_App::SetUpLocale() {
+    wxLogNull noLog;
+    wxString languageName = g_config->SetPath("/Application").ReadString("language", wxString());
+    int language = wxLANGUAGE_DEFAULT;
+    if (!languageName.empty()) {
+        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(languageName);
+        if (info) language = info->Language;
+    }
+    auto locale = std::make_unique<wxLocale>();
+    bool ok = locale->Init(language, wxLOCALE_LOAD_DEFAULT);
+    wxLocale::AddCatalogLookupPathPrefix("./language/");
+    wxLocale::AddCatalogLookupPathPrefix(GetAppDir() + "language/");
+    wxLocale::AddCatalogLookupPathPrefix(VX_INSTALL_LOCALEDIR);
+    if (ok && locale->AddCatalog(g_appName)) m_locale = std::move(locale);
+}
+
+Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
+    g_config->SetPath("/MainFrame");
+    bool maximize = g_config->ReadBool("Maximize", false);
+    wxPoint position = wxDefaultPosition;
+    wxSize size = wxDefaultSize;
+    if (!maximize) {
+        int left = g_config->ReadInt("WindowLeft", 0);
+        int top = g_config->ReadInt("WindowTop", 0);
+        int width = g_config->ReadInt("WindowWidth", 0);
+        int height = g_config->ReadInt("WindowHeight", 0);
+        if (left + width > 0 && top + height > 0 && width > 0 && height > 0) {
+            position = wxPoint(left, top);
+            size = wxSize(width, height);
+        }
+    }
+    auto* frame = new Vx_MainFrame(nullptr, 1, g_appName, position, size,
+                                   wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
+    for (const wxString& file : files)
+        if (!file.empty()) frame->OpenFile(file, true);
+    SetTopWindow(frame);
+    if (maximize) frame->Maximize(true);
+    frame->Show(true);
+    return frame;
+}
+
+void Vx_App::ReceiveHandOff(const wxString& text) {
+    auto* frame = wxDynamicCast(GetTopWindow(), Vx_MainFrame);
+    if (!frame) return;
+    if (!frame->IsIconized()) frame->Raise();
+    frame->OpenHandOffText(text);
+}
+
+int Vx_App::OnExit() {
+    // Stop listening first: nothing may arrive while the program goes down.
+    m_server.reset();
+    m_checker.reset();
+    if (g_config) g_config->Save();
+    RunExitEntries();
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    m_locale.reset();
+    return wxApp::OnExit();
+}

@@ -2,11 +2,37 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
+
+#include <memory>
+
+class wxLocale;
+class wxSingleInstanceChecker;
+class Vx_InstanceServer;
+class Vx_MainFrame;
 
 class Vx_App : public wxApp {
 public:
+    Vx_App();
+    ~Vx_App() override;
+
     bool OnInit() override;
     int OnExit() override;
+
+    // Files handed over by a second start; runs on the GUI thread.
+    void ReceiveHandOff(const wxString& text);
+
+private:
+    void SetUpLocale();
+    Vx_MainFrame* CreateMainFrame(const wxArrayString& files);
+
+    std::unique_ptr<wxSingleInstanceChecker> m_checker;
+    std::unique_ptr<wxLocale> m_locale;
+    std::unique_ptr<Vx_InstanceServer> m_server;
 };
 
 wxDECLARE_APP(Vx_App);
+
+// Registers the initialisers of the program's modules in their order: image
+// handlers, the encoding catalogue, the deferred release of documents.
+void RegisterProgramInitEntries();

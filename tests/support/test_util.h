@@ -67,6 +67,11 @@ private:
     wxLog* m_previous;
 };
 
+// Runs the function in a child process; when the tests run as root the child
+// first becomes the unprivileged user "nobody", so that file modes bind it.
+// Returns what the function returned (false when the child failed).
+bool RunUnprivileged(const std::function<bool()>& function);
+
 // Polls the predicate, running the callback between polls, until it holds or
 // the time runs out. Returns the predicate's last answer.
 bool WaitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout,

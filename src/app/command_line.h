@@ -1,0 +1,12 @@
+// The files named on the command line, made absolute.
+#pragma once
+
+#include <wx/arrstr.h>
+
+// Clears files, then appends each argument after the program name normalised
+// as a file name (".", ".." and "~" resolved, absolute against the current
+// folder), in order.
+void GetCommandLineFiles(int argc, const wxArrayString& argv, wxArrayString& files);
+// The text a second start hands to the running one: each normalised path
+// followed by "|"; empty without arguments.
+wxString MakeHandOffText(const wxArrayString& files);

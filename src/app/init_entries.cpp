@@ -1,0 +1,23 @@
+// The program's initialisers, registered in their order at static
+// initialisation: image handlers, the encoding catalogue, deferred release.
+#include "app/app.h"
+#include "config/init_entry.h"
+
+#include <wx/image.h>
+
+namespace {
+
+InitEntry g_imageEntry{0, [] {
+                           wxInitAllImageHandlers();
+                           return true;
+                       },
+                       [] {}, nullptr};
+
+}  // namespace
+
+void RegisterProgramInitEntries() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterInitEntry(&g_imageEntry);
+}

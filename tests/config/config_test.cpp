@@ -1,0 +1,275 @@
+// The settings document: path grammar, typed values, lists, file life cycle.
+#include "config/config.h"
+
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using vxtest::LogCapture;
+using vxtest::TempDir;
+
+namespace {
+std::unique_ptr<Vx_Config> LoadFrom(const std::string& path, bool* loaded = nullptr) {
+    std::unique_ptr<Vx_Config> config;
+    bool ok = Vx_Config::Load(config, wxString::FromUTF8(path), "Vexmir", 1);
+    if (loaded) *loaded = ok;
+    return config;
+}
+}  // namespace
+
+TEST(ConfigPaths, GrammarCreatesFindsAndReports) {
+    Vx_Config config("Vexmir");
+    config.SetPath("/A//B/./C");
+    EXPECT_EQ(config.GetPath(), "/A/B/C");
+    EXPECT_TRUE(config.HasPath("/A/B/C"));
+
+    config.SetPath("/A");
+    config.SetPath("X/Y");
+    EXPECT_EQ(config.GetPath(), "/A/X/Y");
+    config.SetPath("..");
+    EXPECT_EQ(config.GetPath(), "/A/X");
+
+    EXPECT_FALSE(config.HasPath("/Missing"));
+    EXPECT_FALSE(config.HasPath("/Missing"));  // HasPath created nothing
+    EXPECT_FALSE(config.GoTo("/Missing/Deeper"));
+    EXPECT_EQ(config.GetPath(), "/A/X");  // cursor unmoved
+    config.SetPath("/Missing");
+    EXPECT_TRUE(config.HasPath("/Missing"));
+
+    EXPECT_FALSE(config.HasPath("/.."));  // nothing above the root
+    config.SetPath("/");
+    EXPECT_EQ(config.GetPath(), "/");
+    EXPECT_TRUE(config.GoTo("A/B"));
+    EXPECT_EQ(config.GetPath(), "/A/B");
+}
+
+TEST(ConfigPaths, FindAndSetWithAttributeChooseAmongLikeSiblings) {
+    Vx_Config config("Vexmir");
+    config.SetPathWithAttribute("/Lists/Item", "name", "one");
+    config.WriteInt("v", 1);
+    config.SetPathWithAttribute("/Lists/Item", "name", "two");
+    config.WriteInt("v", 2);
+    config.SetPathWithAttribute("/Lists/Item", "name", "one");  // found, not created
+    EXPECT_EQ(config.ReadInt("v", 0), 1);
+
+    EXPECT_TRUE(config.FindPath("/Lists/Item", "name", "two"));
+    EXPECT_EQ(config.ReadInt("v", 0), 2);
+    EXPECT_FALSE(config.FindPath("/Lists/Item", "name", "Two"));  // case-sensitive
+    EXPECT_EQ(config.ReadInt("v", 0), 2);                          // cursor unchanged
+    EXPECT_FALSE(config.FindPath("/Nowhere", "name", "two"));
+
+    int count = 0;
+    config.SetPath("/Lists");
+    Vx_ConfigIterator it;
+    while (config.NextChild("Item", it)) ++count;
+    EXPECT_EQ(count, 2);
+}
+
+TEST(ConfigValues, TypedReadsFallBackToDefaults) {
+    Vx_Config config("Vexmir");
+    config.SetPath("/V");
+    struct IntCase {
+        const char* stored;
+        int expected;
+    } intCases[] = {{"12abc", 12}, {"abc", 7}, {"-3", -3}, {"", 7}, {" 5", 5}};
+    for (const IntCase& c : intCases) {
+        config.WriteString("i", c.stored);
+        EXPECT_EQ(config.ReadInt("i", 7), c.expected) << c.stored;
+    }
+    EXPECT_EQ(config.ReadInt("missing", 7), 7);
+
+    config.WriteBool("b", true);
+    EXPECT_EQ(config.ReadString("b", ""), "1");
+    config.WriteString("b", "2");
+    EXPECT_TRUE(config.ReadBool("b", false));
+    config.WriteString("b", "no");
+    EXPECT_TRUE(config.ReadBool("b", true));
+    EXPECT_FALSE(config.ReadBool("b", false));
+
+    config.WriteDouble("d", 2.5);
+    EXPECT_EQ(config.ReadString("d", ""), "2.500000");
+    EXPECT_DOUBLE_EQ(config.ReadDouble("d", 0), 2.5);
+    config.WriteString("d", "x");
+    EXPECT_DOUBLE_EQ(config.ReadDouble("d", 9.0), 9.0);
+
+    config.WriteColour("c", wxColour(18, 52, 86));
+    EXPECT_EQ(config.ReadString("c", ""), "#123456");
+    EXPECT_EQ(config.ReadColour("c", wxColour(0, 0, 0)), wxColour(18, 52, 86));
+    config.WriteString("c", "not a colour");
+    EXPECT_EQ(config.ReadColour("c", wxColour(1, 2, 3)), wxColour(1, 2, 3));
+
+    config.WriteString("s", wxString::FromUTF8("Grüße ✓"));
+    EXPECT_EQ(config.ReadString("s", ""), wxString::FromUTF8("Grüße ✓"));
+    EXPECT_TRUE(config.HasAttribute("s"));
+    config.RemoveAttribute("s");
+    EXPECT_FALSE(config.HasAttribute("s"));
+    EXPECT_EQ(config.ReadString("s", "default"), "default");
+}
+
+TEST(ConfigValues, CopyAttributeTakesOnlyWhatTheOtherHas) {
+    Vx_Config from("Vexmir"), to("Vexmir");
+    from.SetPath("/P").WriteString("a", "x");
+    to.SetPath("/Q");
+    to.CopyAttribute(from, "a");
+    to.CopyAttribute(from, "b");
+    EXPECT_EQ(to.ReadString("a", ""), "x");
+    EXPECT_FALSE(to.HasAttribute("b"));
+}
+
+TEST(ConfigTexts, ListsOfTextChildrenKeepOrderAndSurviveAFile) {
+    TempDir dir;
+    std::string path = dir.Path("Vexmir.xml");
+    {
+        auto config = LoadFrom(path);
+        config->SetPath("/RecentFiles");
+        Vx_ConfigIterator it;
+        EXPECT_TRUE(config->AppendTextChild("File", "t1", it, true));
+        EXPECT_TRUE(config->AppendTextChild("File", "t2", it, true));
+        config->AppendTextChild("File", "a]]>b", it, true);  // cannot be CDATA
+        config->WriteText("Note", "  keeps  spaces\n", false);
+        config->WriteText("Empty", "", true);
+        ASSERT_TRUE(config->Save());
+    }
+    std::string xml = vxtest::ReadFileBytes(path);
+    EXPECT_NE(xml.find("<![CDATA[t1]]>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("Empty"), std::string::npos);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>", 0), 0u) << xml;
+
+    bool loaded = false;
+    auto config = LoadFrom(path, &loaded);
+    EXPECT_TRUE(loaded);
+    config->SetPath("/RecentFiles");
+    Vx_ConfigIterator it;
+    wxString text;
+    std::vector<wxString> texts;
+    while (config->NextChildText("File", text, it)) texts.push_back(text);
+    EXPECT_EQ(texts, (std::vector<wxString>{"t1", "t2", "a]]>b"}));
+    EXPECT_EQ(config->ReadText("Note", ""), "  keeps  spaces\n");
+    wxString missing;
+    EXPECT_FALSE(config->ReadText("Nothing", missing));
+}
+
+TEST(ConfigTexts, RemoveChildrenAndClear) {
+    Vx_Config config("Vexmir");
+    config.SetPath("/").WriteString("x", "1");
+    config.SetPath("/L");
+    Vx_ConfigIterator it;
+    config.AppendTextChild("File", "a", it, false);
+    config.AppendChild("Other", it);
+    config.AppendTextChild("File", "b", it, false);
+    config.RemoveChildren("File");
+    Vx_ConfigIterator walk;
+    EXPECT_FALSE(config.NextChild("File", walk));
+    EXPECT_TRUE(config.NextChild("Other", walk));
+
+    config.SetPath("/L").WriteString("attr", "v");
+    config.Clear(false);
+    EXPECT_EQ(config.GetPath(), "/L");
+    EXPECT_FALSE(config.HasAttribute("attr"));
+    EXPECT_FALSE(config.HasPath("Other"));
+
+    config.Clear(true);
+    EXPECT_EQ(config.GetPath(), "/");
+    EXPECT_FALSE(config.HasAttribute("x"));
+    EXPECT_EQ(config.ReadString("version", ""), "1");
+    EXPECT_FALSE(config.HasPath("/L"));
+}
+
+TEST(ConfigFile, UnusableFilesStartFreshAndAreKeptAsBackup) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* logged;  // error expected in the log, or null
+        bool backup;
+    } cases[] = {
+        {"other root", "<?xml version=\"1.0\"?><Other version=\"1\"/>", "load config file error", true},
+        {"version 2", "<Vexmir version=\"2\"><MainFrame Maximize=\"1\"/></Vexmir>",
+         "an unknown config file version.", true},
+        {"no version", "<Vexmir/>", "an unknown config file version.", true},
+        {"malformed", "<Vexmir version=\"1\"><a></b>", nullptr, true},
+        {"binary", std::string("\x00\xff\xfe garbage \x01", 13), nullptr, true},
+        {"empty", "", nullptr, false},
+        {"deep nesting", std::string(200000, '<').replace(0, 0, "<Vexmir version=\"1\">"), nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = dir.Write("Vexmir.xml", c.content);
+        LogCapture log;
+        bool loaded = true;
+        auto config = LoadFrom(path, &loaded);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(config->GetVersion(), 1);
+        EXPECT_FALSE(config->HasPath("/MainFrame"));
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged, wxLOG_Error));
+        else
+            EXPECT_EQ(log.CountErrors(), 0u);
+        EXPECT_EQ(vxtest::ReadFileBytes(path), c.content);  // loading writes nothing
+
+        config->SetPath("/MainFrame").WriteBool("Maximize", false);
+        ASSERT_TRUE(config->Save());
+        EXPECT_EQ(vxtest::FileExists(path + ".bak"), c.backup);
+        if (c.backup) {
+            EXPECT_EQ(vxtest::ReadFileBytes(path + ".bak"), c.content);
+        }
+        auto reread = LoadFrom(path, &loaded);
+        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(reread->HasPath("/MainFrame"));
+    }
+}
+
+TEST(ConfigFile, MissingFileAndOpenExisting) {
+    TempDir dir;
+    std::string path = dir.Path("none.xml");
+    bool loaded = true;
+    auto config = LoadFrom(path, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(vxtest::FileExists(path));
+    EXPECT_EQ(Vx_Config::OpenExisting(wxString::FromUTF8(path), "Vexmir", 1), nullptr);
+    ASSERT_TRUE(config->Save());
+    EXPECT_NE(Vx_Config::OpenExisting(wxString::FromUTF8(path), "Vexmir", 1), nullptr);
+    EXPECT_EQ(Vx_Config::OpenExisting(wxString::FromUTF8(path), "Vexmir", 2), nullptr);
+    EXPECT_EQ(Vx_Config::OpenExisting(wxString::FromUTF8(path), "Other", -1), nullptr);
+    EXPECT_NE(Vx_Config::OpenExisting(wxString::FromUTF8(path), "Vexmir", -1), nullptr);
+    EXPECT_FALSE(vxtest::FileExists(path + ".bak"));
+}
+
+TEST(ConfigFile, ByteOrderMarkIsKeptOnlyWhenThereWasOne) {
+    TempDir dir;
+    std::string withMark = dir.Write("a.xml", "\xEF\xBB\xBF<Vexmir version=\"1\"/>");
+    std::string without = dir.Write("b.xml", "<Vexmir version=\"1\"/>");
+    LoadFrom(withMark)->Save();
+    LoadFrom(without)->Save();
+    EXPECT_EQ(vxtest::ReadFileBytes(withMark).rfind("\xEF\xBB\xBF<Vexmir", 0), 0u);
+    EXPECT_EQ(vxtest::ReadFileBytes(without).rfind("<Vexmir", 0), 0u);
+}
+
+TEST(ConfigFile, VersionAccessors) {
+    Vx_Config config("Root");
+    EXPECT_EQ(config.GetVersion(), 1);
+    EXPECT_EQ(config.SetVersion(0), 1);
+    EXPECT_EQ(config.GetVersion(), 0);
+    EXPECT_EQ(config.SetVersion(7), 0);
+    EXPECT_EQ(config.GetVersion(), 1);
+}
+
+TEST(ConfigFile, SaveFailureLeavesTheOldFile) {
+    TempDir dir;
+    std::string folder = dir.Path("ro");
+    ::mkdir(folder.c_str(), 0700);
+    std::string path = dir.Write("ro/Vexmir.xml", "<Vexmir version=\"1\"><Old/></Vexmir>");
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    ::chmod(folder.c_str(), 0555);
+    // Folder modes bind only a user without special rights.
+    bool saved = vxtest::RunUnprivileged([&] {
+        auto config = LoadFrom(path);
+        config->SetPath("/New");
+        return config->Save();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(vxtest::ReadFileBytes(path), "<Vexmir version=\"1\"><Old/></Vexmir>");
+}

@@ -1,0 +1,386 @@
+// The editor control on a real window: auto-indent, brace highlighting,
+// margin clicks, the line-number margin, bookmarks and the active editor.
+#include "edit_fixture.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+
+using namespace vxtest;
+using namespace Vx_EditIds;
+
+namespace {
+
+struct IndentCase {
+    const char* line;
+    const char* indent;
+};
+
+class AutoIndentTest : public EditTest, public ::testing::WithParamInterface<IndentCase> {};
+
+TEST_P(AutoIndentTest, EnterRepeatsTheLeadingBlanksAsOneUndoStep) {
+    const IndentCase& c = GetParam();
+    m_edit->SetEOLMode(wxSTC_EOL_LF);
+    m_edit->SetText(c.line);
+    m_edit->EmptyUndoBuffer();
+    m_edit->DocumentEnd();
+    m_edit->NewLine();  // what the Enter key runs, including the char-added notification
+    const std::string typed = std::string(c.line) + "\n";
+    EXPECT_EQ(typed + c.indent, Bytes());
+    EXPECT_EQ(m_edit->GetLength(), m_edit->GetCurrentPos());
+    if (*c.indent) {
+        m_edit->Undo();
+        EXPECT_EQ(typed, Bytes()) << "the indentation is one undo step of its own";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AutoIndentTest,
+                         ::testing::Values(IndentCase{"\t  if (x)", "\t  "}, IndentCase{"plain", ""},
+                                           IndentCase{"    ", "    "}, IndentCase{" \t x", " \t "}));
+
+TEST_F(EditTest, AutoIndentWithCrLfIndentsOnceAfterTheLineFeed) {
+    m_edit->SetEOLMode(wxSTC_EOL_CRLF);
+    m_edit->SetText("  a");
+    m_edit->DocumentEnd();
+    m_edit->NewLine();
+    EXPECT_EQ("  a\r\n  ", Bytes());
+}
+
+TEST_F(EditTest, GetLineIndentOfTheCaretLine) {
+    m_edit->SetText("x\n\t \tword  \n");
+    m_edit->GotoLine(1);
+    EXPECT_EQ("\t \t", m_edit->GetLineIndent());
+    EXPECT_EQ("", m_edit->GetLineIndent(0));
+    EXPECT_EQ("", m_edit->GetLineIndent(2));
+}
+
+// Brace highlighting is only visible on the screen: the brace styles get
+// colours of their own and the pixels under the braces are read back.
+class BraceTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        m_edit->StyleSetBackground(wxSTC_STYLE_DEFAULT, *wxWHITE);
+        m_edit->StyleClearAll();
+        m_edit->StyleSetBackground(wxSTC_STYLE_BRACELIGHT, wxColour(0, 255, 0));
+        m_edit->StyleSetBackground(wxSTC_STYLE_BRACEBAD, wxColour(255, 0, 0));
+        m_edit->SetCaretWidth(0);
+        m_edit->SetMarginWidth(kMarginBookmarks, 0);
+    }
+
+    // Colour in the middle of the character cell at pos.
+    wxColour ColourAt(int pos) {
+        m_edit->Refresh();
+        m_edit->Update();
+        PumpEvents();
+        const int x = m_edit->PointFromPosition(pos).x + m_edit->TextWidth(wxSTC_STYLE_DEFAULT, "(") / 2;
+        const int y = m_edit->PointFromPosition(pos).y + m_edit->TextHeight(0) / 2;
+        const wxPoint screen = m_edit->ClientToScreen(wxPoint(x, y));
+        wxScreenDC screenDc;
+        wxBitmap pixel(1, 1);
+        wxMemoryDC memory(pixel);
+        memory.Blit(0, 0, 1, 1, &screenDc, screen.x, screen.y);
+        wxColour colour;
+        memory.GetPixel(0, 0, &colour);
+        return colour;
+    }
+
+    void PlaceCaret(int pos) {
+        m_edit->GotoPos(pos);
+        PumpEvents();  // the update-UI notification does the highlighting
+    }
+};
+
+TEST_F(BraceTest, MatchedBadAndNoBrace) {
+    m_edit->SetText("(ab) x) y");
+    const wxColour green(0, 255, 0), red(255, 0, 0);
+
+    PlaceCaret(4);  // right after the closing brace of a pair
+    EXPECT_EQ(green, ColourAt(0));
+    EXPECT_EQ(green, ColourAt(3));
+
+    PlaceCaret(7);  // after the unmatched closing brace
+    EXPECT_EQ(red, ColourAt(6));
+    EXPECT_NE(green, ColourAt(0));
+
+    PlaceCaret(9);  // plain text
+    EXPECT_EQ(*wxWHITE, ColourAt(0));
+    EXPECT_EQ(*wxWHITE, ColourAt(6));
+
+    m_edit->m_markBracePair = false;
+    PlaceCaret(4);
+    EXPECT_EQ(*wxWHITE, ColourAt(0));
+}
+
+TEST_F(BraceTest, HighlightGuideFollowsTheMatchedPairWhenGuidesShow) {
+    m_edit->SetText("{\n    x\n    }");
+    m_edit->SetIndentationGuides(wxSTC_IV_LOOKBOTH);
+    PlaceCaret(m_edit->GetLength());
+    EXPECT_EQ(0, m_edit->GetHighlightGuide());  // columns 4 and 0: the smaller
+    m_edit->SetText("  {\n    x\n    }");
+    PlaceCaret(m_edit->GetLength());
+    EXPECT_EQ(2, m_edit->GetHighlightGuide());
+    m_edit->SetText("  x }");
+    PlaceCaret(m_edit->GetLength());
+    EXPECT_EQ(0, m_edit->GetHighlightGuide());
+}
+
+// A click in a margin as the component reports it.
+void ClickMargin(Vx_Edit* edit, int margin, int line) {
+    wxStyledTextEvent event(wxEVT_STC_MARGINCLICK, edit->GetId());
+    event.SetEventObject(edit);
+    event.SetMargin(margin);
+    event.SetPosition(edit->PositionFromLine(line));
+    edit->GetEventHandler()->ProcessEvent(event);
+}
+
+struct MarginCase {
+    const char* name;
+    int markersBefore;  // mask of markers 1 and 2 on line 1
+    int margin;
+    int markersAfter;
+};
+
+class MarginClickTest : public EditTest, public ::testing::WithParamInterface<MarginCase> {};
+
+TEST_P(MarginClickTest, BookmarkMarginTogglesMarks) {
+    const MarginCase& c = GetParam();
+    m_edit->SetText("a\nb\nc\n");
+    for (int marker : {kMarkerBookmark, kMarkerSearch})
+        if (c.markersBefore & (1 << marker))
+            m_edit->MarkerAdd(1, marker);
+    ClickMargin(m_edit, c.margin, 1);
+    EXPECT_EQ(c.markersAfter, m_edit->MarkerGet(1) & kMarkerMaskMarks) << c.name;
+    EXPECT_EQ(0, m_edit->MarkerGet(0) | m_edit->MarkerGet(2)) << c.name;
+}
+
+constexpr int kBook = 1 << kMarkerBookmark;
+constexpr int kSearch = 1 << kMarkerSearch;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarginClickTest,
+    ::testing::Values(MarginCase{"empty line gets a bookmark", 0, kMarginBookmarks, kBook},
+                      MarginCase{"bookmark goes", kBook, kMarginBookmarks, 0},
+                      MarginCase{"search mark goes, no bookmark", kSearch, kMarginBookmarks, 0},
+                      MarginCase{"bookmark takes the search mark along", kBook | kSearch, kMarginBookmarks, 0},
+                      MarginCase{"line-number margin does nothing", 0, kMarginLineNumbers, 0},
+                      MarginCase{"fold margin leaves marks", kSearch, kMarginFolding, kSearch}));
+
+TEST_F(EditTest, FoldMarginClickTogglesOnlyFoldHeaders) {
+    m_edit->SetText("head\n  body\n  body\ntail\n");
+    PumpEvents();
+    m_edit->SetFoldLevel(0, wxSTC_FOLDLEVELBASE | wxSTC_FOLDLEVELHEADERFLAG);
+    m_edit->SetFoldLevel(1, wxSTC_FOLDLEVELBASE + 1);
+    m_edit->SetFoldLevel(2, wxSTC_FOLDLEVELBASE + 1);
+    m_edit->SetFoldLevel(3, wxSTC_FOLDLEVELBASE);
+
+    ClickMargin(m_edit, kMarginFolding, 1);  // not a header
+    PumpEvents();
+    EXPECT_TRUE(m_edit->GetFoldExpanded(0));
+    EXPECT_TRUE(m_edit->GetLineVisible(1));
+
+    ClickMargin(m_edit, kMarginFolding, 0);
+    PumpEvents();
+    EXPECT_FALSE(m_edit->GetFoldExpanded(0));
+    EXPECT_FALSE(m_edit->GetLineVisible(1));
+    EXPECT_FALSE(m_edit->GetLineVisible(2));
+    EXPECT_TRUE(m_edit->GetLineVisible(3));
+
+    ClickMargin(m_edit, kMarginFolding, 0);
+    PumpEvents();
+    EXPECT_TRUE(m_edit->GetLineVisible(1));
+}
+
+TEST_F(EditTest, MarginsAndMarkersAsConstructed) {
+    EXPECT_EQ(wxSTC_MARGIN_NUMBER, m_edit->GetMarginType(kMarginLineNumbers));
+    EXPECT_EQ(wxSTC_MARGIN_SYMBOL, m_edit->GetMarginType(kMarginBookmarks));
+    EXPECT_EQ(wxSTC_MARGIN_SYMBOL, m_edit->GetMarginType(kMarginFolding));
+    EXPECT_EQ(wxSTC_MASK_FOLDERS, m_edit->GetMarginMask(kMarginFolding));
+    EXPECT_EQ(~wxSTC_MASK_FOLDERS, m_edit->GetMarginMask(kMarginBookmarks));
+    EXPECT_TRUE(m_edit->GetMarginSensitive(kMarginBookmarks));
+    EXPECT_TRUE(m_edit->GetMarginSensitive(kMarginFolding));
+    EXPECT_FALSE(m_edit->GetMarginSensitive(kMarginLineNumbers));
+    EXPECT_EQ(kModEventMask, m_edit->GetModEventMask());
+    EXPECT_EQ(99, kModEventMask);
+    EXPECT_EQ(wxSTC_CACHE_DOCUMENT, m_edit->GetLayoutCache());
+    EXPECT_FALSE(m_edit->IndicatorGetUnder(kIndicatorSearch));
+    EXPECT_EQ(0, m_edit->GetWindowStyleFlag() & wxTAB_TRAVERSAL);
+    EXPECT_EQ(6 * m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9"), m_edit->m_lineNumberWidth);
+    EXPECT_EQ(-1, m_edit->m_syntaxIndex);
+    EXPECT_EQ(-1, m_edit->m_styleIndex);
+    EXPECT_TRUE(m_edit->GetFilePath().empty());
+    EXPECT_FALSE(m_edit->m_fileTime.IsValid());
+    EXPECT_FALSE(m_edit->IsModified());
+}
+
+class LineNumberTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        m_edit->m_showLineNumbers = true;
+        m_edit->m_dynamicLineNumberWidth = true;
+        m_digit = m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9");
+    }
+    int m_digit = 0;
+};
+
+TEST_F(LineNumberTest, DynamicWidthGrowsAtTheHundredthLine) {
+    m_edit->SetText(std::string(98, '\n'));  // 99 lines
+    m_edit->UpdateLineNumberMargin();
+    EXPECT_EQ(2 * m_digit + 6, m_edit->GetMarginWidth(kMarginLineNumbers));
+    EXPECT_TRUE(m_edit->IsShowLineNumbers());
+
+    m_edit->AppendText("\n");  // 100 lines
+    EXPECT_EQ(3 * m_digit + 6, m_edit->GetMarginWidth(kMarginLineNumbers));
+
+    // 101 lines: same digit count, so the margin is not touched at all.
+    m_edit->SetMarginWidth(kMarginLineNumbers, 1);
+    m_edit->AppendText("\n");
+    EXPECT_EQ(1, m_edit->GetMarginWidth(kMarginLineNumbers));
+
+    // Typing on one line adds no line and changes nothing either.
+    m_edit->AppendText("abc");
+    EXPECT_EQ(1, m_edit->GetMarginWidth(kMarginLineNumbers));
+
+    // Deleting lines back to 99 narrows it again.
+    m_edit->SetText(std::string(98, '\n'));
+    EXPECT_EQ(2 * m_digit + 6, m_edit->GetMarginWidth(kMarginLineNumbers));
+}
+
+TEST_F(LineNumberTest, FixedWidthAndHidden) {
+    m_edit->m_dynamicLineNumberWidth = false;
+    m_edit->UpdateLineNumberMargin();
+    EXPECT_EQ(m_edit->m_lineNumberWidth, m_edit->GetMarginWidth(kMarginLineNumbers));
+    m_edit->m_showLineNumbers = false;
+    m_edit->UpdateLineNumberMargin();
+    EXPECT_EQ(0, m_edit->GetMarginWidth(kMarginLineNumbers));
+    EXPECT_FALSE(m_edit->IsShowLineNumbers());
+}
+
+TEST_F(LineNumberTest, ZoomOfAnInactiveEditorResizesTheMargin) {
+    m_edit->SetText("a\nb\n");
+    m_edit->UpdateLineNumberMargin();
+    const int before = m_edit->GetMarginWidth(kMarginLineNumbers);
+    m_edit->SetZoom(6);
+    EXPECT_GT(m_edit->GetMarginWidth(kMarginLineNumbers), before);
+    EXPECT_EQ(m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9") + 6, m_edit->GetMarginWidth(kMarginLineNumbers));
+}
+
+class BookmarkTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        wxString text;
+        for (int line = 0; line < 10; ++line) text << "line " << line << "\n";
+        m_edit->SetText(text);
+    }
+    int CaretLine() const { return m_edit->LineFromPosition(m_edit->GetCurrentPos()); }
+};
+
+TEST_F(BookmarkTest, NavigationWrapsAroundAndSeesBothKinds) {
+    m_edit->AddBookmark(2);
+    m_edit->AddSearchMark(7);
+    m_edit->GotoLine(0);
+    ASSERT_TRUE(m_edit->NextBookmark());
+    EXPECT_EQ(2, CaretLine());
+    ASSERT_TRUE(m_edit->NextBookmark());
+    EXPECT_EQ(7, CaretLine());
+    ASSERT_TRUE(m_edit->NextBookmark());  // from the last mark back to the first
+    EXPECT_EQ(2, CaretLine());
+    ASSERT_TRUE(m_edit->PreviousBookmark());  // and backwards past the first
+    EXPECT_EQ(7, CaretLine());
+    ASSERT_TRUE(m_edit->PreviousBookmark());
+    EXPECT_EQ(2, CaretLine());
+}
+
+TEST_F(BookmarkTest, SingleMarkFromItsOwnLine) {
+    m_edit->AddBookmark(4);
+    m_edit->GotoLine(4);
+    ASSERT_TRUE(m_edit->NextBookmark());
+    EXPECT_EQ(4, CaretLine());
+    ASSERT_TRUE(m_edit->PreviousBookmark());
+    EXPECT_EQ(4, CaretLine());
+}
+
+TEST_F(BookmarkTest, NoMarksLeavesTheCaret) {
+    m_edit->MarkerAdd(3, 5);  // other markers do not count
+    m_edit->GotoPos(m_edit->PositionFromLine(5) + 2);
+    const int caret = m_edit->GetCurrentPos();
+    EXPECT_FALSE(m_edit->NextBookmark());
+    EXPECT_FALSE(m_edit->PreviousBookmark());
+    EXPECT_EQ(caret, m_edit->GetCurrentPos());
+}
+
+TEST_F(BookmarkTest, ClearingRangesAndKinds) {
+    for (int line = 0; line < 10; ++line) {
+        m_edit->AddBookmark(line);
+        m_edit->AddSearchMark(line);
+    }
+    m_edit->ClearSearchMarks(8, 1000);  // the end is clamped
+    EXPECT_EQ(kBook, m_edit->MarkerGet(8) & kMarkerMaskMarks);
+    EXPECT_EQ(kBook | kSearch, m_edit->MarkerGet(7) & kMarkerMaskMarks);
+    m_edit->ClearMarks(2, 3);
+    EXPECT_EQ(0, m_edit->MarkerGet(2) & kMarkerMaskMarks);
+    EXPECT_EQ(0, m_edit->MarkerGet(3) & kMarkerMaskMarks);
+    EXPECT_EQ(kBook | kSearch, m_edit->MarkerGet(4) & kMarkerMaskMarks);
+    m_edit->ClearSearchMarks();
+    EXPECT_EQ(-1, m_edit->MarkerNext(0, kSearch));
+    EXPECT_EQ(0, m_edit->MarkerNext(0, kBook));
+    m_edit->ClearAllMarks();
+    EXPECT_EQ(-1, m_edit->MarkerNext(0, kMarkerMaskMarks));
+}
+
+TEST_F(BookmarkTest, ToggleAtCaret) {
+    m_edit->GotoLine(6);
+    m_edit->ToggleBookmarkAtCaret();
+    EXPECT_EQ(kBook, m_edit->MarkerGet(6) & kMarkerMaskMarks);
+    m_edit->ToggleBookmarkAtCaret();
+    EXPECT_EQ(0, m_edit->MarkerGet(6));
+}
+
+TEST_F(EditTest, SearchHighlightFillsAndClearsIndicatorOne) {
+    m_edit->SetText("find me here");
+    m_edit->HighlightRange(5, 2);
+    EXPECT_EQ(1, m_edit->IndicatorValueAt(kIndicatorSearch, 5));
+    EXPECT_EQ(1, m_edit->IndicatorValueAt(kIndicatorSearch, 6));
+    EXPECT_EQ(0, m_edit->IndicatorValueAt(kIndicatorSearch, 7));
+    m_edit->ClearHighlight(5, 0);  // nothing for an empty range
+    EXPECT_EQ(1, m_edit->IndicatorValueAt(kIndicatorSearch, 5));
+    m_edit->ClearHighlight(0, 12);
+    EXPECT_EQ(0, m_edit->IndicatorValueAt(kIndicatorSearch, 5));
+}
+
+TEST_F(EditTest, OnlyOneEditorIsActive) {
+    Vx_Edit* other = new Vx_Edit(m_frame);
+    m_edit->SetActive();
+    EXPECT_EQ(m_edit, Vx_Edit::s_activeEdit);
+    EXPECT_TRUE(m_edit->m_active);
+    other->SetActive();
+    EXPECT_EQ(other, Vx_Edit::s_activeEdit);
+    EXPECT_FALSE(m_edit->m_active);
+    EXPECT_TRUE(other->m_active);
+    delete other;
+    EXPECT_EQ(nullptr, Vx_Edit::s_activeEdit);
+    m_edit->SetActive();
+    delete m_edit;  // the frame must not see it again
+    m_edit = nullptr;
+    EXPECT_EQ(nullptr, Vx_Edit::s_activeEdit);
+}
+
+TEST_F(EditTest, WithoutASyntaxTheTextStaysUnstyledAndNothingIsStored) {
+    m_edit->SetActive();
+    m_edit->SetText("abc");
+    m_edit->StartStyling(0);
+    m_edit->SetStyling(3, 5);
+    m_edit->ClearSyntax();  // a new selection: the next refresh clears once
+    m_edit->RefreshSyntaxStyling();
+    EXPECT_EQ(0, m_edit->GetStyleAt(1));
+    EXPECT_EQ(nullptr, m_edit->GetSyntaxDef());
+    EXPECT_EQ(nullptr, m_edit->GetStyleSheet());
+    EXPECT_TRUE(m_edit->GetSyntaxDescription().empty());
+    m_edit->ChooseSyntaxForFile("/tmp/x.cpp");
+    EXPECT_EQ(-1, m_edit->m_syntaxIndex);
+    EXPECT_FALSE(m_edit->RefreshOnIdle());
+    m_edit->SetZoom(3);  // stores nothing without a syntax, and does not fail
+    EXPECT_EQ(3, m_edit->GetZoom());
+}
+
+}  // namespace
