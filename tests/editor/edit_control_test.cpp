@@ -2,11 +2,15 @@
 // margin clicks, the line-number margin, bookmarks and the active editor.
 #include "edit_fixture.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <dlfcn.h>
 
 using namespace vxtest;
 using namespace Vx_EditIds;
+
+// Readable colours in failure messages.
+void PrintTo(const wxColour& colour, std::ostream* os) {
+    *os << colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_str();
+}
 
 namespace {
 
@@ -53,6 +57,28 @@ TEST_F(EditTest, GetLineIndentOfTheCaretLine) {
     EXPECT_EQ("", m_edit->GetLineIndent(2));
 }
 
+// Reads one pixel of the X screen through GDK, which the toolkit has loaded
+// (the toolkit's screen DC keeps serving its first picture on GTK 3).
+wxColour ScreenPixel(const wxPoint& at) {
+    using RootFn = void* (*)();
+    using GrabFn = void* (*)(void*, int, int, int, int);
+    using PixelsFn = unsigned char* (*)(void*);
+    using UnrefFn = void (*)(void*);
+    static auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    static auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    static auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!root || !grab || !pixels || !unref)
+        return wxNullColour;
+    void* pixbuf = grab(root(), at.x, at.y, 1, 1);
+    if (!pixbuf)
+        return wxNullColour;
+    const unsigned char* rgb = pixels(pixbuf);
+    wxColour colour(rgb[0], rgb[1], rgb[2]);
+    unref(pixbuf);
+    return colour;
+}
+
 // Brace highlighting is only visible on the screen: the brace styles get
 // colours of their own and the pixels under the braces are read back.
 class BraceTest : public EditTest {
@@ -71,17 +97,11 @@ protected:
     wxColour ColourAt(int pos) {
         m_edit->Refresh();
         m_edit->Update();
-        PumpEvents();
-        const int x = m_edit->PointFromPosition(pos).x + m_edit->TextWidth(wxSTC_STYLE_DEFAULT, "(") / 2;
-        const int y = m_edit->PointFromPosition(pos).y + m_edit->TextHeight(0) / 2;
-        const wxPoint screen = m_edit->ClientToScreen(wxPoint(x, y));
-        wxScreenDC screenDc;
-        wxBitmap pixel(1, 1);
-        wxMemoryDC memory(pixel);
-        memory.Blit(0, 0, 1, 1, &screenDc, screen.x, screen.y);
-        wxColour colour;
-        memory.GetPixel(0, 0, &colour);
-        return colour;
+        PumpEvents(std::chrono::milliseconds(80));
+        // The top left corner of the cell: background, not the glyph.
+        const int x = m_edit->PointFromPosition(pos).x + 1;
+        const int y = m_edit->PointFromPosition(pos).y + 1;
+        return ScreenPixel(m_edit->ClientToScreen(wxPoint(x, y)));
     }
 
     void PlaceCaret(int pos) {
