@@ -118,7 +118,8 @@ bool Vx_eDoc::MoveCursor(int64_t delta) {
         return true;
     }
     if (relative >= 0) {
-        if (m_piece >= m_pieces.size()) return false;  // already past the end
+        // No byte there: the cursor stays where it is.
+        if (delta >= 0 && CursorOffset() + static_cast<uint64_t>(delta) >= m_size) return false;
         if (!SetCursor(m_piece, m_offsetInPiece + static_cast<uint64_t>(relative))) return false;
         m_positionBase = target;
         return true;

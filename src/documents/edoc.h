@@ -43,8 +43,9 @@ public:
     // across window changes and can be relabelled with SetPosition.
 
     // Moves the cursor by delta bytes and labels the new place with the old
-    // position + delta. False when the target lies past the end (the cursor
-    // is then reset) or before the start (the cursor is then at the start).
+    // position + delta. False when no byte lies at the target: past the end
+    // the cursor stays where it was, before the start it goes to the start
+    // (labelled consistently with the old place).
     virtual bool MoveCursor(int64_t delta);
     // Places the cursor offset bytes into the document from the start of
     // the given piece; false (cursor reset) when that is at or past the end.
