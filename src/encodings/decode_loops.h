@@ -1,0 +1,163 @@
+// Buffer decoders shared by the wide-string and the editor-byte paths: one
+// loop per encoding kind, writing code points to an output policy. Internal
+// to the encodings folder.
+#pragma once
+
+#include "encodings/encoding_converter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace decode_loops {
+
+inline char32_t Raw(uint8_t byte) { return kRawByteBase + byte; }
+
+// Number of continuation bytes a UTF-8 lead byte asks for; 0 for a byte that
+// cannot start a multi-byte character.
+inline int Utf8Trail(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return 0;
+}
+
+enum class Utf8Step { Char, Invalid, NeedMore };
+
+// Reads one multi-byte UTF-8 character at p (lead already known to be >=
+// 0x80). Lone surrogates are characters; rawEscapes also accepts the 4-byte
+// forms of 0x110000..0x1100FF (editor bytes).
+inline Utf8Step ReadUtf8(const uint8_t* p, size_t available, bool final, bool rawEscapes, char32_t& c,
+                         int& length) {
+    const uint8_t lead = p[0];
+    const int trail = Utf8Trail(lead);
+    if (trail == 0) return Utf8Step::Invalid;
+    const size_t have = available - 1;
+    for (size_t k = 1; k <= static_cast<size_t>(trail) && k <= have; ++k)
+        if ((p[k] & 0xC0) != 0x80) return Utf8Step::Invalid;
+    if (have < static_cast<size_t>(trail)) return final ? Utf8Step::Invalid : Utf8Step::NeedMore;
+    char32_t value;
+    if (trail == 1) {
+        value = ((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+    } else if (trail == 2) {
+        value = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        if (value < 0x800) return Utf8Step::Invalid;
+    } else {
+        value = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+        if (value < 0x10000) return Utf8Step::Invalid;
+        if (value > 0x10FFFF && !(rawEscapes && IsRawByteEscape(value))) return Utf8Step::Invalid;
+    }
+    c = value;
+    length = trail + 1;
+    return Utf8Step::Char;
+}
+
+// Decodes data[0, length) with the converter's kind (not UTF-7) and returns
+// the number of bytes consumed. Unless final, bytes at the end that may
+// begin a character continued in the next buffer are left unconsumed.
+// Out offers Put(char32_t).
+template <class Out>
+size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t length, bool final, Out& out) {
+    size_t i = 0;
+    switch (converter.GetKind()) {
+    case kEncodingSingleByte:
+        for (; i < length; ++i) out.Put(converter.SingleByte(data[i]));
+        return length;
+
+    case kEncodingDoubleByte:
+        while (i < length) {
+            const uint8_t lead = data[i];
+            if (converter.IsSingleOnlyLead(lead)) {
+                out.Put(converter.SingleOfLead(lead));
+                ++i;
+            } else if (i + 1 < length) {
+                uint16_t pair = converter.PairValue(lead, data[i + 1]);
+                if (pair != 0) {
+                    out.Put(pair);
+                    i += 2;
+                } else {
+                    out.Put(converter.SingleOfLead(lead));
+                    ++i;
+                }
+            } else {
+                char32_t single = converter.SingleOfLead(lead);
+                if (!final && !converter.IsSingleOnlyLead(lead)) break;
+                out.Put(single);
+                ++i;
+            }
+        }
+        return i;
+
+    case kEncodingUtf8:
+        while (i < length) {
+            const uint8_t byte = data[i];
+            if (byte < 0x80) {
+                out.Put(byte);
+                ++i;
+                continue;
+            }
+            char32_t c = 0;
+            int used = 0;
+            Utf8Step step = ReadUtf8(data + i, length - i, final, false, c, used);
+            if (step == Utf8Step::NeedMore) break;
+            if (step == Utf8Step::Char) {
+                out.Put(c);
+                i += static_cast<size_t>(used);
+            } else {
+                out.Put(Raw(byte));
+                ++i;
+            }
+        }
+        return i;
+
+    case kEncodingUtf16LE:
+    case kEncodingUtf16BE: {
+        const bool little = converter.GetKind() == kEncodingUtf16LE;
+        auto unit = [&](size_t at) -> char32_t {
+            return little ? data[at] | (data[at + 1] << 8) : (data[at] << 8) | data[at + 1];
+        };
+        while (i + 1 < length) {
+            char32_t u = unit(i);
+            if (u >= 0xD800 && u <= 0xDBFF) {
+                if (i + 3 < length) {
+                    char32_t low = unit(i + 2);
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        out.Put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                        i += 4;
+                        continue;
+                    }
+                } else if (!final) {
+                    return i;
+                }
+            }
+            out.Put(u);
+            i += 2;
+        }
+        if (i < length && final) out.Put(Raw(data[i++]));
+        return i;
+    }
+
+    case kEncodingUtf32LE:
+    case kEncodingUtf32BE: {
+        const bool little = converter.GetKind() == kEncodingUtf32LE;
+        for (; i + 3 < length; i += 4) {
+            const uint8_t* p = data + i;
+            char32_t v = little ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<char32_t>(p[3]) << 24))
+                                : ((static_cast<char32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+            if (v < 0x110000) {
+                out.Put(v);
+            } else {
+                for (int k = 0; k < 4; ++k) out.Put(Raw(p[k]));
+            }
+        }
+        if (final)
+            for (; i < length; ++i) out.Put(Raw(data[i]));
+        return i;
+    }
+
+    default:  // UTF-7 is decoded as a whole elsewhere
+        for (; i < length; ++i) out.Put(data[i] < 0x80 ? char32_t(data[i]) : Raw(data[i]));
+        return length;
+    }
+}
+
+}  // namespace decode_loops
