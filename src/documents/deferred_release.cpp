@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -18,8 +19,19 @@ struct ReleaseState {
     std::condition_variable threadEnded;   // signalled when the thread leaves
     std::deque<Vx_HandlerNotify*> pending;
     Vx_TheRelease* thread = nullptr;       // the running release thread
+    std::vector<Vx_TheRelease*> finished;  // ended threads not yet joined
     int threadStarts = 0;
 };
+
+// Joins and deletes threads that have left their loop (they need no lock to
+// finish, so this is quick and must run outside the lock).
+void JoinFinished(std::vector<Vx_TheRelease*>& finished) {
+    for (Vx_TheRelease* thread : finished) {
+        thread->Wait();
+        delete thread;
+    }
+    finished.clear();
+}
 
 // Never destroyed: a release thread may still be leaving while static
 // objects are torn down at exit.
@@ -41,6 +53,7 @@ wxThread::ExitCode Vx_TheRelease::Entry() {
             std::lock_guard<std::mutex> guard(state.lock);
             if (state.pending.empty()) {
                 if (state.thread == this) state.thread = nullptr;
+                state.finished.push_back(this);
                 state.threadEnded.notify_all();
                 return static_cast<ExitCode>(0);
             }
@@ -55,18 +68,23 @@ wxThread::ExitCode Vx_TheRelease::Entry() {
 void QueueRelease(Vx_HandlerNotify* document) {
     if (!document) return;
     ReleaseState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.pending.push_back(document);
-    if (state.thread || state.pending.size() <= kStartThreshold) return;
-    // The new thread waits for this lock before it looks at the list, so the
-    // pointer is set before it can clear it.
-    auto* thread = new Vx_TheRelease;
-    if (thread->Run() != wxTHREAD_NO_ERROR) {
-        delete thread;
-        return;
+    std::vector<Vx_TheRelease*> finished;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.pending.push_back(document);
+        if (state.thread || state.pending.size() <= kStartThreshold) return;
+        finished.swap(state.finished);
+        // The new thread waits for this lock before it looks at the list,
+        // so the pointer is set before it can clear it.
+        auto* thread = new Vx_TheRelease;
+        if (thread->Run() == wxTHREAD_NO_ERROR) {
+            state.thread = thread;
+            ++state.threadStarts;
+        } else {
+            delete thread;
+        }
     }
-    state.thread = thread;
-    ++state.threadStarts;
+    JoinFinished(finished);
 }
 
 void ReleaseAllPending() {
@@ -87,6 +105,10 @@ void ReleaseAllPending() {
         if (!state.thread || wxThread::This() == state.thread) break;
         state.threadEnded.wait(guard);
     }
+    std::vector<Vx_TheRelease*> finished;
+    finished.swap(state.finished);
+    guard.unlock();
+    JoinFinished(finished);
 }
 
 InitEntry* DeferredReleaseInitEntry() {

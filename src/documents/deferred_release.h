@@ -12,10 +12,12 @@
 class Vx_HandlerNotify;
 
 // The thread that empties the pending list, one document at a time, each
-// deleted outside the lock. It ends when the list is empty.
+// deleted outside the lock. It ends when the list is empty. It is joinable,
+// so that shut-down can wait until it has fully gone: a finished thread is
+// joined and deleted by the next QueueRelease or ReleaseAllPending.
 class Vx_TheRelease : public wxThread {
 public:
-    Vx_TheRelease() : wxThread(wxTHREAD_DETACHED) {}
+    Vx_TheRelease() : wxThread(wxTHREAD_JOINABLE) {}
 
 protected:
     ExitCode Entry() override;
@@ -28,8 +30,8 @@ protected:
 void QueueRelease(Vx_HandlerNotify* document);
 
 // Deletes every pending document in list order (also those queued by the
-// destructors of the deleted ones) and waits until no release thread is at
-// work any more. Thread-safe; meant for shut-down.
+// destructors of the deleted ones) and waits until every release thread has
+// ended. Thread-safe; meant for shut-down.
 void ReleaseAllPending();
 
 // The deferred release's entry of the initialiser ring: its init does
