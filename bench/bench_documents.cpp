@@ -1,6 +1,7 @@
 // Reading speed of the document layer on a 1 GiB file with a warm page
 // cache: plain fread into a buffer (the baseline), a walk through
-// Vx_FileBuffer::GetChunk, and every byte through the Vx_eDocument cursor.
+// Vx_FileBuffer::GetChunk, every byte through the Vx_eDocument cursor, and
+// for comparison a scan through the cursor's window.
 // Prints MB/s and the ratios to the baseline (targets: GetChunk >= 0.8,
 // ReadByte >= 0.25). Usage: bench_documents [size in MiB, default 1024]
 #include "documents/edocument.h"
@@ -87,6 +88,23 @@ uint64_t ReadByteLoop(const std::string& path) {
     return size + sum;
 }
 
+// How a scanner that looks around the cursor reads: whole windows through
+// ByteAtWindow, then MoveCursor past them.
+uint64_t WindowScan(const std::string& path) {
+    Vx_eDocument doc;
+    if (!doc.Load(wxString::FromUTF8(path.c_str()))) return 0;
+    const uint64_t size = doc.GetSize();
+    uint64_t sum = 0, pos = 0;
+    while (pos < size) {
+        int ahead = doc.AheadCount();
+        if (ahead <= 0) break;
+        for (int k = 0; k < ahead; ++k) sum += doc.ByteAtWindow(k);
+        pos += static_cast<uint64_t>(ahead);
+        if (pos < size && !doc.MoveCursor(ahead)) break;
+    }
+    return pos + sum;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +138,8 @@ int main(int argc, char** argv) {
     uint64_t chunkSum = checksum;
     double byteLoop = Measure(3, [&] { return ReadByteLoop(path); }, checksum);
     uint64_t byteSum = checksum;
+    double window = Measure(runs, [&] { return WindowScan(path); }, checksum);
+    uint64_t windowSum = checksum;
 
     unlink(path.c_str());
     rmdir(folder.c_str());
@@ -131,7 +151,10 @@ int main(int argc, char** argv) {
            fread / chunk);
     printf("%-34s %10.3f %10.0f %8.2f  (target >= 0.25)\n", "Vx_eDocument::ReadByte loop", byteLoop,
            rate(byteLoop), fread / byteLoop);
-    printf("checksums: %llx %llx %llx\n", static_cast<unsigned long long>(freadSum),
-           static_cast<unsigned long long>(chunkSum), static_cast<unsigned long long>(byteSum));
+    printf("%-34s %10.3f %10.0f %8.2f  (for comparison)\n", "Vx_eDocument window scan", window,
+           rate(window), fread / window);
+    printf("checksums: %llx %llx %llx %llx\n", static_cast<unsigned long long>(freadSum),
+           static_cast<unsigned long long>(chunkSum), static_cast<unsigned long long>(byteSum),
+           static_cast<unsigned long long>(windowSum));
     return 0;
 }
