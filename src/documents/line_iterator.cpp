@@ -1,0 +1,234 @@
+// Line iterators over read-side documents.
+#include "documents/line_iterator.h"
+
+#include "encodings/decode_loops.h"
+
+#include <cstring>
+
+namespace {
+
+struct WideOut {
+    wchar_t* p;
+    void Put(char32_t c) { *p++ = static_cast<wchar_t>(c); }
+};
+
+}  // namespace
+
+wxString LineEndingText(int ending) {
+    switch (ending) {
+    case kLineEndCrLf:
+        return "\r\n";
+    case kLineEndLf:
+        return "\n";
+    case kLineEndCr:
+        return "\r";
+    default:
+        return wxString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The handle
+
+Vx_LineFormatIterator::Vx_LineFormatIterator(Vx_LineFormatIterator* implementation) {
+    m_implementation = implementation;
+    if (implementation) ++implementation->m_refCount;
+}
+
+void Vx_LineFormatIterator::Assign(const Vx_LineFormatIterator& other) {
+    Vx_LineFormatIterator* shared = other.IsEmpty() ? nullptr : other.m_implementation;
+    if (shared) ++shared->m_refCount;  // first, in case other shares ours
+    Destroy();
+    m_implementation = shared;
+}
+
+void Vx_LineFormatIterator::Destroy() {
+    if (!IsEmpty() && --m_implementation->m_refCount == 0) delete m_implementation;
+    m_implementation = nullptr;
+}
+
+bool Vx_LineFormatIterator::HasMore() { return !IsEmpty() && m_implementation->HasMore(); }
+
+int Vx_LineFormatIterator::GetLineNumber() { return IsEmpty() ? 0 : m_implementation->GetLineNumber(); }
+
+int Vx_LineFormatIterator::NextLine(wxString& text) {
+    if (IsEmpty()) {
+        text.clear();
+        return kLineEndNone;
+    }
+    return m_implementation->NextLine(text);
+}
+
+int Vx_LineFormatIterator::NextLine(wxString& text, bool withoutEnding) {
+    int ending = NextLine(text);
+    if (!withoutEnding) text += LineEndingText(ending);
+    return ending;
+}
+
+// ---------------------------------------------------------------------------
+// Document iterator
+
+Vx_DocLineIterator::Vx_DocLineIterator(Vx_Buffer* buffer, uint64_t start, uint64_t length,
+                                       const wxString& encodingName)
+    : m_converter(encodingName), m_buffer(buffer), m_start(start), m_length(buffer ? length : 0) {
+    switch (m_converter.GetKind()) {
+    case kEncodingUtf8:
+        m_unitClass = 0;
+        break;
+    case kEncodingUtf16LE:
+        m_unitClass = 1;
+        m_unitWidth = 2;
+        break;
+    case kEncodingUtf16BE:
+        m_unitClass = 2;
+        m_unitWidth = 2;
+        break;
+    case kEncodingUtf32LE:
+        m_unitClass = 3;
+        m_unitWidth = 4;
+        break;
+    case kEncodingUtf32BE:
+        m_unitClass = 4;
+        m_unitWidth = 4;
+        break;
+    default:
+        m_unitClass = 5;
+        break;
+    }
+}
+
+bool Vx_DocLineIterator::HasMore() { return m_held || m_position < m_length; }
+
+bool Vx_DocLineIterator::LoadChunk() {
+    if (m_position >= m_length) return false;
+    if (m_chunk && m_position >= m_chunkStart && m_position < m_chunkStart + m_chunkCount) return true;
+    uint64_t pos = m_start + m_position;
+    const unsigned char* data = nullptr;
+    uint64_t count = m_buffer->GetChunk(pos, data);
+    if (count == 0 || !data) {
+        m_position = m_length;  // the file shrank: nothing more to read
+        return false;
+    }
+    m_chunk = data;
+    m_chunkStart = m_position;
+    m_chunkCount = std::min(count, m_length - m_position);
+    m_nextCr = m_nextLf = nullptr;
+    return true;
+}
+
+bool Vx_DocLineIterator::ReadUnit() {
+    if (m_position >= m_length) return false;
+    const int width = m_unitWidth;
+    int have = 0;
+    while (have < width) {
+        if (!LoadChunk()) break;
+        m_unit[have++] = m_chunk[m_position - m_chunkStart];
+        ++m_position;
+    }
+    if (have < width) {
+        // A cut unit at the end is an ordinary unit of its own bytes.
+        m_unitWidth = have;
+        m_heldClass = kOther;
+        m_held = true;
+        return true;
+    }
+    static const unsigned char kCrUnits[5][4] = {
+        {0x0D}, {0x0D, 0}, {0, 0x0D}, {0x0D, 0, 0, 0}, {0, 0, 0, 0x0D}};
+    static const unsigned char kLfUnits[5][4] = {
+        {0x0A}, {0x0A, 0}, {0, 0x0A}, {0x0A, 0, 0, 0}, {0, 0, 0, 0x0A}};
+    const int row = m_unitClass == 5 ? 0 : m_unitClass;
+    m_heldClass = std::memcmp(m_unit, kCrUnits[row], static_cast<size_t>(width)) == 0   ? kCr
+                  : std::memcmp(m_unit, kLfUnits[row], static_cast<size_t>(width)) == 0 ? kLf
+                                                                                      : kOther;
+    m_held = true;
+    return true;
+}
+
+void Vx_DocLineIterator::TakeRun() {
+    while (LoadChunk()) {
+        const unsigned char* at = m_chunk + (m_position - m_chunkStart);
+        const unsigned char* end = m_chunk + m_chunkCount;
+        if (!m_nextCr || m_nextCr < at) {
+            const void* found = std::memchr(at, '\r', static_cast<size_t>(end - at));
+            m_nextCr = found ? static_cast<const unsigned char*>(found) : end;
+        }
+        if (!m_nextLf || m_nextLf < at) {
+            const void* found = std::memchr(at, '\n', static_cast<size_t>(end - at));
+            m_nextLf = found ? static_cast<const unsigned char*>(found) : end;
+        }
+        const unsigned char* stop = std::min(m_nextCr, m_nextLf);
+        m_lineBytes.append(reinterpret_cast<const char*>(at), static_cast<size_t>(stop - at));
+        m_position += static_cast<uint64_t>(stop - at);
+        if (stop < end) return;
+    }
+}
+
+void Vx_DocLineIterator::FinishLine(wxString& text) {
+    const size_t length = m_lineBytes.size();
+    if (m_wide.size() < length + 8) m_wide.resize(length + 8);
+    WideOut out{m_wide.data()};
+    decode_loops::DecodeRange(m_converter, reinterpret_cast<const uint8_t*>(m_lineBytes.data()), length, true, out);
+    text.assign(m_wide.data(), static_cast<size_t>(out.p - m_wide.data()));
+}
+
+int Vx_DocLineIterator::NextLine(wxString& text) {
+    m_lineBytes.clear();
+    if (!m_held && !ReadUnit()) {
+        text.clear();
+        return kLineEndNone;
+    }
+    int previous = kOther;
+    ++m_lineNumber;
+    for (;;) {
+        if (m_heldClass == kLf) {
+            m_held = false;
+            FinishLine(text);
+            return previous == kCr ? kLineEndCrLf : kLineEndLf;
+        }
+        if (previous == kCr) {  // a CR, or anything else, after a CR: it stays held
+            FinishLine(text);
+            return kLineEndCr;
+        }
+        if (m_heldClass == kCr) {
+            previous = kCr;
+        } else {
+            m_lineBytes.append(reinterpret_cast<const char*>(m_unit), static_cast<size_t>(m_unitWidth));
+            if (m_unitWidth == 1) TakeRun();
+        }
+        m_held = false;
+        if (!ReadUnit()) break;
+    }
+    FinishLine(text);
+    return kLineEndNone;
+}
+
+// ---------------------------------------------------------------------------
+// Text iterator
+
+int Vx_TextLineIterator::NextLine(wxString& text) {
+    const size_t end = m_text.length();
+    if (m_position >= end) {
+        text.clear();
+        return kLineEndNone;
+    }
+    ++m_lineNumber;
+    const wchar_t* wide = m_text.wc_str();
+    size_t stop = m_position;
+    while (stop < end && wide[stop] != L'\r' && wide[stop] != L'\n') ++stop;
+    text.assign(wide + m_position, stop - m_position);
+    if (stop >= end) {
+        m_position = end;
+        return kLineEndNone;
+    }
+    if (wide[stop] == L'\n') {
+        m_position = stop + 1;
+        return kLineEndLf;
+    }
+    if (stop + 1 < end && wide[stop + 1] == L'\n') {
+        m_position = stop + 2;
+        return kLineEndCrLf;
+    }
+    m_position = stop + 1;
+    // A CR at the very end closes the last line without an ending of its own.
+    return m_position >= end ? kLineEndNone : kLineEndCr;
+}

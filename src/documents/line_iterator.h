@@ -1,0 +1,121 @@
+// Line iteration over a read-side document: a shared handle
+// (Vx_LineFormatIterator) over an implementation that either scans the
+// document's bytes for line-ending code units and decodes one line at a time
+// (Vx_DocLineIterator), or walks text decoded as a whole
+// (Vx_TextLineIterator, for UTF-7).
+#pragma once
+
+#include "documents/buffer.h"
+#include "encodings/encoding_converter.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How a line ended; also the line-ending codes of a whole document.
+enum LineEnding {
+    kLineEndNone = 0,  // end of the text, or nothing found
+    kLineEndCrLf = 1,
+    kLineEndLf = 2,
+    kLineEndCr = 3,
+};
+
+// The characters of a line ending ("" for kLineEndNone).
+wxString LineEndingText(int ending);
+
+// A handle with shared ownership of an implementation iterator. A default
+// handle is empty: HasMore is false and NextLine gives nothing.
+class Vx_LineFormatIterator {
+public:
+    Vx_LineFormatIterator() = default;
+    // Takes ownership of a new implementation.
+    explicit Vx_LineFormatIterator(Vx_LineFormatIterator* implementation);
+    Vx_LineFormatIterator(const Vx_LineFormatIterator& other) { Assign(other); }
+    Vx_LineFormatIterator& operator=(const Vx_LineFormatIterator& other) {
+        Assign(other);
+        return *this;
+    }
+    virtual ~Vx_LineFormatIterator() { Destroy(); }
+
+    // Shares the other handle's implementation (an empty one makes this
+    // handle empty); the old implementation goes with its last handle.
+    virtual void Assign(const Vx_LineFormatIterator& other);
+    // Lets go of the implementation; the handle becomes empty.
+    virtual void Destroy();
+    virtual bool HasMore();
+    // Lines returned so far (1 after the first NextLine).
+    virtual int GetLineNumber();
+    // The next line without its line-ending characters, and how it ended.
+    virtual int NextLine(wxString& text);
+    // As above; unless withoutEnding, the ending's characters are appended.
+    virtual int NextLine(wxString& text, bool withoutEnding);
+
+    bool IsEmpty() const { return m_implementation == nullptr || m_implementation == this; }
+
+protected:
+    int m_refCount = 0;
+    Vx_LineFormatIterator* m_implementation = nullptr;
+};
+
+// Scans a range of a buffer in units of the encoding (1 byte for UTF-8 and
+// code pages, 2 for UTF-16, 4 for UTF-32) and decodes each line.
+class Vx_DocLineIterator : public Vx_LineFormatIterator {
+public:
+    Vx_DocLineIterator(Vx_Buffer* buffer, uint64_t start, uint64_t length, const wxString& encodingName);
+
+    bool HasMore() override;
+    int GetLineNumber() override { return m_lineNumber; }
+    int NextLine(wxString& text) override;
+    using Vx_LineFormatIterator::NextLine;
+
+private:
+    enum UnitClass { kOther = 0, kLf = 1, kCr = 2 };
+    // Reads the next unit into m_unit; false at the end.
+    bool ReadUnit();
+    // Makes m_chunk cover the read position; false at the end.
+    bool LoadChunk();
+    void FinishLine(wxString& text);
+    // Appends the run of ordinary bytes that starts at the read position
+    // (one-byte units only).
+    void TakeRun();
+
+    EncodingConverter m_converter;
+    int m_unitWidth = 1;
+    int m_unitClass = 5;  // 0 UTF-8, 1 UTF-16 LE, 2 UTF-16 BE, 3 UTF-32 LE, 4 UTF-32 BE, 5 other
+    Vx_Buffer* m_buffer;
+    uint64_t m_start;
+    uint64_t m_length;
+    uint64_t m_position = 0;  // read position inside the range
+
+    const unsigned char* m_chunk = nullptr;  // bytes from m_chunkStart on
+    uint64_t m_chunkStart = 0;
+    uint64_t m_chunkCount = 0;
+    const unsigned char* m_nextCr = nullptr;  // cached searches in the chunk
+    const unsigned char* m_nextLf = nullptr;
+
+    unsigned char m_unit[4] = {0, 0, 0, 0};
+    bool m_held = false;
+    int m_heldClass = kOther;
+    std::string m_lineBytes;
+    std::vector<wchar_t> m_wide;
+    int m_lineNumber = 0;
+};
+
+// Walks decoded text.
+class Vx_TextLineIterator : public Vx_LineFormatIterator {
+public:
+    explicit Vx_TextLineIterator(const wxString& text) : m_text(text) {}
+
+    bool HasMore() override { return m_position < m_text.length(); }
+    int GetLineNumber() override { return m_lineNumber; }
+    int NextLine(wxString& text) override;
+    using Vx_LineFormatIterator::NextLine;
+
+private:
+    wxString m_text;
+    size_t m_position = 0;
+    int m_lineNumber = 0;
+};

@@ -1,0 +1,120 @@
+// Editor bytes: decoding files into the editor's UTF-8 form and encoding it
+// back, in one piece or many, strict and lenient.
+#include "encodings/editor_bytes.h"
+#include "encodings/encoding_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+std::string DecodeInPieces(const wxString& encoding, const std::string& bytes, size_t piece) {
+    EditorBytesDecoder decoder(encoding);
+    std::string out;
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        decoder.Append(bytes.data() + at, std::min(piece, bytes.size() - at), out);
+    decoder.Finish(out);
+    return out;
+}
+
+std::string EncodeInPieces(const wxString& encoding, const std::string& editor, size_t piece, bool strict = true) {
+    EditorBytesEncoder encoder(encoding, strict);
+    std::string out;
+    for (size_t at = 0; at < editor.size(); at += piece)
+        EXPECT_TRUE(encoder.Append(editor.data() + at, std::min(piece, editor.size() - at), out));
+    EXPECT_TRUE(encoder.Finish(out));
+    return out;
+}
+
+TEST(EditorBytes, RepresentationOfCharactersAndStrayBytes) {
+    struct Case {
+        const char* encoding;
+        std::string file;
+        std::string editor;
+    } cases[] = {
+        {"UTF-8", "a\xE9\xC3\xA9\xED\xA0\x80", "a\xE9\xC3\xA9\xED\xA0\x80"},  // byte for byte
+        {"WINDOWS-1252", "\xE9\x80\x81", "\xC3\xA9\xE2\x82\xAC\xF4\x90\x82\x81"},
+        {"UTF-16LE", std::string("A\x00\x3D\xD8\x41", 5), "A\xED\xA0\xBD\xF4\x90\x81\x81"},
+        {"UTF-16BE", std::string("\xD8\x3D\xDE\x00", 4), "\xF0\x9F\x98\x80"},
+        {"UTF-32LE", std::string("\xE9\x00\x00\x00\x01\x02", 6), "\xC3\xA9\xF4\x90\x80\x81\xF4\x90\x80\x82"},
+        {"SHIFT-JIS", "\x82\xA0\x82", "\xE3\x81\x82\xF4\x90\x82\x82"},
+        {"WINDOWS-1251", std::string("\0\xC0", 2), std::string("\0\xD0\x90", 3)},
+    };
+    for (const Case& item : cases) {
+        for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(1000)}) {
+            EXPECT_EQ(DecodeInPieces(item.encoding, item.file, piece), item.editor) << item.encoding << " " << piece;
+            EXPECT_EQ(EncodeInPieces(item.encoding, item.editor, piece), item.file) << item.encoding << " " << piece;
+        }
+    }
+}
+
+// Editor bytes read for another target: invalid bytes are raw bytes, the
+// escapes give their byte, lone surrogates their unit.
+TEST(EditorBytes, ReadingEditorBytesForOtherTargets) {
+    EXPECT_EQ(EncodeInPieces("UTF-16LE", "\xE9" "A\xF4\x90\x83\xBF\xED\xA0\x80", 1000),
+              std::string("\xE9\x41\x00\xFF\x00\xD8", 6));
+    EXPECT_EQ(EncodeInPieces("WINDOWS-1252", "\xC3\xA9\xF4\x90\x82\x81\xC3", 1000), "\xE9\x81\xC3");
+    wxString text = EditorBytesToText("\xC3\xA9\xFF\xED\xB0\x80\xF4\x90\x80\x80", 10);
+    ASSERT_EQ(text.length(), 4u);
+    EXPECT_EQ(text[0].GetValue(), 0xE9u);
+    EXPECT_EQ(text[1].GetValue(), kRawByteBase + 0xFF);
+    EXPECT_EQ(text[2].GetValue(), 0xDC00u);
+    EXPECT_EQ(text[3].GetValue(), kRawByteBase);
+    std::string back;
+    AppendTextAsEditorBytes(text, back);
+    EXPECT_EQ(back, "\xC3\xA9\xF4\x90\x83\xBF\xED\xB0\x80\xF4\x90\x80\x80");
+}
+
+TEST(EditorBytes, StrictModeStopsAtTheFirstCharacterWithoutBytes) {
+    for (size_t piece : {size_t(1), size_t(4), size_t(1000)}) {
+        EditorBytesEncoder encoder(wxString("windows-1252"), true);
+        std::string editor = "ab\xC3\xA9\xE4\xB8\xAD" "cd";  // a, b, é, 中, c, d
+        std::string out;
+        bool ok = true;
+        for (size_t at = 0; at < editor.size() && ok; at += piece)
+            ok = encoder.Append(editor.data() + at, std::min(piece, editor.size() - at), out);
+        if (ok) ok = encoder.Finish(out);
+        EXPECT_FALSE(ok) << piece;
+        EXPECT_TRUE(encoder.Failed());
+        EXPECT_EQ(encoder.BadOffset(), 4u) << piece;
+        EXPECT_EQ(encoder.BadChar(), 0x4E2Du);
+        EXPECT_EQ(out, "ab\xE9");
+    }
+    EXPECT_EQ(EncodeInPieces("windows-1252", "a\xE4\xB8\xAD" "b\xED\xA0\x80", 3, false), "a?b?");
+    EXPECT_EQ(EncodeInPieces("SHIFT-JIS", "a\xE4\xB8\xAD\xC3\xA9", 1000, false), "a\x92\x86?");
+}
+
+// Random bytes in every encoding (UTF-7 aside) survive file -> editor ->
+// file in any piece size, and agree with the wide-string decoder.
+TEST(EditorBytes, ArbitraryBytesSurviveInEveryEncoding) {
+    std::mt19937 random(11);
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>(random() % 7 == 0 ? 0x80 + random() % 64 : random() & 0xFF));
+    for (int index = 0; index < GetEncodingCount(); ++index) {
+        if (GetEncodingKind(index) == kEncodingUtf7) continue;
+        const wxString name = GetEncodingName(index);
+        for (size_t piece : {size_t(1), size_t(7), size_t(4096)}) {
+            std::string editor = DecodeInPieces(name, bytes, piece);
+            EXPECT_EQ(EncodeInPieces(name, editor, piece), bytes) << name << " " << piece;
+        }
+        if (GetEncodingKind(index) != kEncodingUtf8) {
+            EncodingConverter converter(index);
+            wxString text;
+            converter.DecodeBytes(bytes.data(), bytes.size(), text);
+            EXPECT_TRUE(text == EditorBytesToText(DecodeInPieces(name, bytes, 4096).data(),
+                                                  DecodeInPieces(name, bytes, 4096).size()))
+                << name;
+        }
+    }
+}
+
+TEST(EditorBytes, Utf7GoesThroughAsAWhole) {
+    std::string editor = "Hi \xE2\x98\xBA \xF0\x9F\x98\x80!";
+    std::string file = EncodeInPieces("UTF-7", editor, 2);
+    EXPECT_EQ(file.find_first_of("\x80\xFF"), std::string::npos);
+    EXPECT_EQ(DecodeInPieces("UTF-7", file, 3), editor);
+}
+
+}  // namespace
