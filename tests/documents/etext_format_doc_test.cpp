@@ -165,7 +165,9 @@ TEST(ETextFormatDoc, EveryListedEncodingSavesBackByteForByte) {
             std::string expected = Iconv(bytes.substr(static_cast<size_t>(item.markLength)), "UTF-8", item.iconvName);
             const bool composes = item.catalogueName == std::string("WINDOWS-1255") ||
                                   item.catalogueName == std::string("WINDOWS-1258");
-            if (!composes) EXPECT_TRUE(loaded.text == wxString::FromUTF8(expected.data(), expected.size())) << label;
+            if (!composes) {
+                EXPECT_TRUE(loaded.text == wxString::FromUTF8(expected.data(), expected.size())) << label;
+            }
             EXPECT_EQ(loaded.lineEnding, e == 3 ? kLineEndCrLf : e + 1) << label;
         }
     }
