@@ -100,6 +100,8 @@ public:
     // they were; the caller reports the failure.
     bool SaveFile(const wxString& path, bool chooseSyntax);
     void ReloadFile(const wxString& encodingName);
+    // Why the last save could not write the file (empty when it could).
+    const wxString& GetSaveErrorMessage() const { return m_saveError; }
     void SetEncodingByName(const wxString& name);
     void SetWriteBom(bool on);
     void SetPropertyModified(bool on);
@@ -146,7 +148,11 @@ protected:
 private:
     static int DefaultEncodingIndex();
     int LineNumberDigitWidth();
-    // Reads the text into the component; false when the file cannot be read.
-    bool LoadText(const wxString& path, const wxString& encodingName);
+    // TrimTrailingBlanks, telling whether anything was removed.
+    bool TrimBlanks();
+    // SaveTextToFile of the whole text: 0 written, 1 write failure, 2 a
+    // character the encoding cannot hold (strict only).
     int WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
+
+    wxString m_saveError;
 };

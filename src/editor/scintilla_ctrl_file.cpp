@@ -1,16 +1,151 @@
-// Loading and saving the editor's text and the state saved with it.
+// Loading and saving the editor's text and the state saved with it. Text
+// travels as editor bytes (the component's UTF-8 form, see
+// encodings/editor_bytes.h) between the file and the component, in large
+// pieces, never through wxString.
 #include "editor/scintilla_ctrl.h"
 
-int Vx_ScintillaCtrl::DefaultEncodingIndex() {
-    return 0;
+#include "config/config.h"
+#include "documents/etext_format_doc.h"
+#include "encodings/editor_bytes.h"
+#include "encodings/encoding_catalog.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The component addresses its text with 32-bit positions.
+constexpr uint64_t kMaxEditorBytes = INT_MAX;
+// File bytes behind one piece of ReadEditorBytes (about 1 MiB).
+constexpr uint64_t kEditorPiece = 1u << 20;
+
+// Whether the file may be written: the system must allow it, and a file
+// without any write permission bit counts as write-protected even for a
+// user whom the system would let write it (root).
+bool IsFileWritable(const wxString& path) {
+    const wxCharBuffer name = path.fn_str();
+    struct stat info;
+    if (stat(name.data(), &info) != 0)
+        return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return access(name.data(), W_OK) == 0;
 }
+
+wxDateTime FileTime(const wxString& path) {
+    wxFileName name(path);
+    return name.FileExists() ? name.GetModificationTime() : wxDateTime();
+}
+
+int EolModeOf(int lineEnding) {
+    switch (lineEnding) {
+    case 1:
+        return wxSTC_EOL_CRLF;
+    case 2:
+        return wxSTC_EOL_LF;
+    case 3:
+        return wxSTC_EOL_CR;
+    default:
+        return -1;  // none found: the editor keeps its mode
+    }
+}
+
+}  // namespace
+
+int Vx_ScintillaCtrl::DefaultEncodingIndex() {
+    return GetDefaultEncodingIndex();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
 
 bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingName) {
-    return false;
-}
+    const wxULongLong fileSize = wxFileName::GetSize(path);
+    if (fileSize != wxInvalidSize && fileSize.GetValue() >= kMaxEditorBytes) {
+        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."), path);
+        return false;
+    }
 
-bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
-    return false;
+    Vx_eTextFormatDoc format;
+    if (!format.Open(path, encodingName))
+        return false;
+    const uint64_t size = format.GetDoc() ? format.GetDoc()->GetSize() : 0;
+    const uint64_t textSize = size - std::min<uint64_t>(size, format.GetMarkLength());
+    const bool utf8 = GetEncodingKind(format.GetEncodingIndex()) == kEncodingUtf8;
+
+    // A text that the component could not hold must leave the editor as it
+    // was, so a file whose editor bytes might pass the limit is measured
+    // before anything changes. UTF-8 goes in byte for byte: its size is known.
+    std::string bytes;
+    if (!utf8 && textSize >= kMaxEditorBytes / 4) {
+        uint64_t total = 0;
+        format.Rewind();
+        while (total < kMaxEditorBytes && format.ReadEditorBytes(bytes))
+            total += bytes.size();
+        if (total >= kMaxEditorBytes) {
+            wxLogError(_("The file \"%s\" is too large to edit: its text needs 2 GiB or more."), path);
+            return false;
+        }
+    }
+
+    const int eolMode = EolModeOf(format.GetLineEnding());
+    if (eolMode >= 0)
+        SetEOLMode(eolMode);
+    SetEncodingByName(format.GetEncoding());
+    SetWriteBom(format.GetMarkLength() > 0);
+
+    SetReadOnly(false);
+    SetUndoCollection(false);
+    ClearAll();
+    SetModEventMask(0);
+
+    m_filePath = path;
+    ChooseSyntaxForFile(path);
+
+    if (textSize > 0) {
+        format.Rewind();
+        bool first = true;
+        while (format.ReadEditorBytes(bytes)) {
+            if (first) {
+                // Room for the whole text at once, estimated from the first
+                // piece: growing the buffer step by step copies it each time.
+                first = false;
+                const double expected = utf8 ? static_cast<double>(textSize)
+                                             : static_cast<double>(textSize) * 1.02 *
+                                                   static_cast<double>(bytes.size()) /
+                                                   static_cast<double>(std::max<uint64_t>(1, std::min<uint64_t>(textSize, kEditorPiece)));
+                if (expected > static_cast<double>(bytes.size()))
+                    Allocate(static_cast<int>(std::min<double>(expected + 4096, kMaxEditorBytes - 1)));
+            }
+            AddTextRaw(bytes.data(), static_cast<int>(bytes.size()));
+        }
+    }
+
+    SetUndoCollection(true);
+    EmptyUndoBuffer();
+    SetModEventMask(Vx_EditIds::kModEventMask);
+    SetReadOnly(!IsFileWritable(path));
+    SetSavePoint();
+    SetPropertyModified(false);
+    GotoLine(0);
+    EnsureVisible(0);
+
+    if (m_foldAllOnOpen)
+        FoldAll(wxSTC_FOLDACTION_CONTRACT);
+
+    UpdateLineNumberMargin();
+    m_fileTime = FileTime(path);
+    return true;
 }
 
 void Vx_ScintillaCtrl::ReloadFile(const wxString& encodingName) {
@@ -22,7 +157,80 @@ void Vx_ScintillaCtrl::ReloadFile(const wxString& encodingName) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Saving
+
+int Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict) {
+    const char* text = GetCharacterPointer();
+    const size_t length = static_cast<size_t>(GetLength());
+    SaveTextDetails details;
+    const int result =
+        Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom, strict, &details);
+    m_saveError = result == kSaveWriteFailed ? details.message : wxString();
+    return result;
+}
+
+bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
+    bool trimmed = false;
+    if (m_trimOnSave)
+        trimmed = TrimBlanks();
+
+    wxString name = GetEncodingName(m_encoding);
+    int result = WriteText(path, name, m_writeBom, true);
+
+    const int oldEncoding = m_encoding;
+    const bool oldWriteBom = m_writeBom;
+    const bool oldPropertyModified = m_propertyModified;
+    bool switchedToUtf8 = false;
+    if (result == 2) {
+        if (name.Lower() == "utf-8") {
+            result = WriteText(path, name, m_writeBom, false);
+        } else {
+            const int answer = wxMessageBox(_("The saved document contained characters\n"
+                                              "which were illegal in the selected encoding.\n"
+                                              "Do you want convert encoding to UTF-8.\n\n"),
+                                            g_appName, wxYES_NO | wxICON_QUESTION, this);
+            if (answer == wxYES) {
+                SetEncodingByName("utf-8");
+                SetWriteBom(true);
+                switchedToUtf8 = true;
+                name = GetEncodingName(m_encoding);
+                result = WriteText(path, name, m_writeBom, false);
+            }
+        }
+    }
+
+    if (result == 0) {
+        m_filePath = path;
+        m_fileTime = FileTime(path);
+        SetSavePoint();
+        SetPropertyModified(false);
+        if (chooseSyntax)
+            ChooseSyntaxForFile(path);
+        return true;
+    }
+
+    // Nothing was written: the text and the modified state stay as they
+    // were before the save began.
+    if (switchedToUtf8) {
+        m_encoding = oldEncoding;
+        m_writeBom = oldWriteBom;
+        m_propertyModified = oldPropertyModified;
+    }
+    if (trimmed)
+        Undo();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// State saved with the text
+
 void Vx_ScintillaCtrl::SetEncodingByName(const wxString& name) {
+    const int index = FindEncoding(name);
+    if (index != m_encoding) {
+        m_encoding = index;
+        SetPropertyModified(true);
+    }
 }
 
 void Vx_ScintillaCtrl::SetWriteBom(bool on) {
@@ -39,8 +247,37 @@ void Vx_ScintillaCtrl::SetPropertyModified(bool on) {
 }
 
 bool Vx_ScintillaCtrl::IsUnicodeEncoding() const {
-    return false;
+    return ::IsUnicodeEncoding(m_encoding);
 }
 
 void Vx_ScintillaCtrl::TrimTrailingBlanks() {
+    TrimBlanks();
+}
+
+bool Vx_ScintillaCtrl::TrimBlanks() {
+    if (GetReadOnly())
+        return false;
+    bool changed = false;
+    BeginUndoAction();
+    // From the last line up, so that the gap of the component's buffer stays
+    // near the place being changed and earlier positions stay valid.
+    for (int line = GetLineCount() - 1; line >= 0; --line) {
+        const int lineStart = PositionFromLine(line);
+        const int lineEnd = GetLineEndPosition(line);
+        int blankStart = lineEnd;
+        while (blankStart > lineStart) {
+            const int ch = GetCharAt(blankStart - 1);
+            if (ch != ' ' && ch != '\t')
+                break;
+            --blankStart;
+        }
+        if (blankStart < lineEnd) {
+            SetTargetStart(blankStart);
+            SetTargetEnd(lineEnd);
+            ReplaceTarget(wxString());
+            changed = true;
+        }
+    }
+    EndUndoAction();
+    return changed;
 }

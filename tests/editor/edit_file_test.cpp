@@ -1,0 +1,399 @@
+// Loading and saving through a real editor: round trips in many encodings,
+// bytes that are not characters, the UTF-8 question, trimming on save, the
+// line-end mode, read-only files, refused and failed operations.
+#include "edit_fixture.h"
+
+#include "config/config.h"
+#include "encodings/encoding_catalog.h"
+
+#include <wx/filename.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+using namespace vxtest;
+
+namespace {
+
+class EditFileTest : public EditTest {
+protected:
+    TempDir m_dir;
+    std::string Write(const std::string& name, const std::string& bytes) { return m_dir.Write(name, bytes); }
+};
+
+// ---------------------------------------------------------------------------
+// Round trips: load, save without edits, same bytes.
+
+struct RoundTrip {
+    const char* name;
+    const char* encoding;  // catalogue name; empty lets the editor detect it
+    std::string bytes;
+    bool bom;
+};
+
+std::string Utf16LE(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+std::string Utf16BE(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) {
+        out += static_cast<char>(unit >> 8);
+        out += static_cast<char>(unit & 0xFF);
+    }
+    return out;
+}
+std::string Utf32(const std::u32string& text, bool littleEndian) {
+    std::string out;
+    for (char32_t c : text)
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>(c >> (8 * (littleEndian ? k : 3 - k)));
+    return out;
+}
+
+std::vector<RoundTrip> RoundTrips() {
+    using namespace std::string_literals;
+    const std::u16string mixed = u"line one\r\nПривет, 世界 😀\nx\ry";
+    return {
+        {"utf8", "UTF-8", "plain\nПривет 世界 😀\r\nend", false},
+        {"utf8 detected with BOM", "", "\xEF\xBB\xBF" "A\r\nПривет\r\n", true},
+        {"utf8 stray bytes, surrogate, NUL", "UTF-8", "a\xE9z \xED\xA0\xBD \xC3 nul\0x \xF4\x90\x80\x81 \xFF"s, false},
+        {"utf16le", "UTF-16LE", Utf16LE(mixed), false},
+        {"utf16le detected with BOM", "", "\xFF\xFE"s + Utf16LE(mixed), true},
+        {"utf16be with BOM", "UTF-16BE", "\xFE\xFF"s + Utf16BE(mixed), true},
+        {"utf16le lone surrogates and odd end", "UTF-16LE", Utf16LE(u"a\xD83D" u"b\xDE00") + "\x41"s, false},
+        {"utf32le with BOM", "UTF-32LE", Utf32(U"\xFEFFПривет 😀\n", true), true},
+        {"utf32be odd length", "UTF-32BE", Utf32(U"abc", false) + "\x00\x01"s, false},
+        {"windows-1251", "WINDOWS-1251", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xEC\xE8\xF0\0!"s, false},
+        {"windows-1252 undefined byte", "WINDOWS-1252", "caf\xE9 \x81 \x80\n", false},
+        {"iso-8859-5", "ISO-8859-5", "\xBF\xE0\xD8\xD2\xD5\xE2\n", false},
+        {"koi8-r", "KOI8-R", "\xF0\xD2\xC9\xD7\xC5\xD4\r", false},
+        {"cp866", "CP866", "\x8F\xE0\xA8\xA2\xA5\xE2\n", false},
+        {"shift-jis", "SHIFT-JIS", "\x82\xA0\x82\xA2 abc \x93\xFA\x96\x7B\n", false},
+        {"gbk", "GBK", "\xC4\xE3\xBA\xC3 gbk\r\n", false},
+        {"euc-kr", "EUC-KR", "\xBE\xC8\xB3\xE7\n", false},
+        {"big5", "BIG5", "\xA7\x41\xA6\x6E\n", false},
+        {"euc-jp", "EUC-JP", "\xA4\xA2\xA4\xA4\n", false},
+    };
+}
+
+class RoundTripTest : public EditFileTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(RoundTripTest, SavesBackTheSameBytes) {
+    const RoundTrip& c = GetParam();
+    const std::string in = Write("in.txt", c.bytes);
+    ASSERT_TRUE(m_edit->LoadFile(in, c.encoding)) << c.name;
+    if (*c.encoding) {
+        EXPECT_EQ(FindEncoding(c.encoding), m_edit->m_encoding) << c.name;
+    }
+    EXPECT_EQ(c.bom, m_edit->m_writeBom) << c.name;
+    EXPECT_FALSE(m_edit->IsModified()) << c.name;
+    EXPECT_EQ(in, m_edit->GetFilePath()) << c.name;
+    EXPECT_TRUE(m_edit->m_fileTime.IsValid());
+    EXPECT_FALSE(m_edit->CanUndo()) << "loading is not an edit";
+
+    const std::string out = m_dir.Path("out.txt");
+    ASSERT_TRUE(m_edit->SaveFile(out, false)) << c.name;
+    EXPECT_EQ(c.bytes, ReadFileBytes(out)) << c.name;
+    EXPECT_EQ(out, m_edit->GetFilePath());
+    EXPECT_FALSE(m_edit->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, RoundTripTest, ::testing::ValuesIn(RoundTrips()),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
+                             std::string name;
+                             for (char ch : std::string(info.param.name))
+                                 name += isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// What the component holds for bytes that are not characters.
+TEST_F(EditFileTest, BytesThatAreNotCharactersReachTheComponent) {
+    using namespace std::string_literals;
+    // UTF-8: byte for byte, stray bytes, a lone surrogate and a NUL included.
+    const std::string utf8 = "a\xE9z\xED\xA0\xBD\0b"s;
+    ASSERT_TRUE(m_edit->LoadFile(Write("u8.txt", utf8), "UTF-8"));
+    EXPECT_EQ(utf8, Bytes());
+    EXPECT_EQ(static_cast<int>(utf8.size()), m_edit->GetLength());
+
+    // UTF-16: the lone surrogate in its 3-byte form.
+    ASSERT_TRUE(m_edit->LoadFile(Write("u16.txt", Utf16LE(u"x\xD83Dy")), "UTF-16LE"));
+    EXPECT_EQ("x\xED\xA0\xBDy", Bytes());
+
+    // A code page byte that is no character: carried as its escape.
+    ASSERT_TRUE(m_edit->LoadFile(Write("cp.txt", "\x81\x00"s), "WINDOWS-1252"));
+    EXPECT_EQ("\xF4\x90\x82\x81\0"s, Bytes());
+
+    // And all of them are drawn without trouble.
+    m_edit->Refresh();
+    PumpEvents();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+TEST_F(EditFileTest, LineEndModeComesFromTheFile) {
+    struct {
+        const char* bytes;
+        int mode;
+    } cases[] = {{"a\nb\r\n", wxSTC_EOL_LF}, {"a\r\nb\n", wxSTC_EOL_CRLF}, {"a\rb", wxSTC_EOL_CR}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_edit->LoadFile(Write("eol.txt", c.bytes), "UTF-8"));
+        EXPECT_EQ(c.mode, m_edit->GetEOLMode()) << c.bytes;
+    }
+    // A file without a line end keeps the mode.
+    ASSERT_TRUE(m_edit->LoadFile(Write("one.txt", "one line"), "UTF-8"));
+    EXPECT_EQ(wxSTC_EOL_CR, m_edit->GetEOLMode());
+
+    // New lines typed after loading an LF file end in LF.
+    ASSERT_TRUE(m_edit->LoadFile(Write("lf.txt", "x\ny"), "UTF-8"));
+    m_edit->DocumentEnd();
+    m_edit->NewLine();
+    EXPECT_EQ("x\ny\n", Bytes());
+}
+
+TEST_F(EditFileTest, WriteProtectedFileLoadsReadOnly) {
+    const std::string path = Write("ro.txt", "text  ");
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    ASSERT_TRUE(m_edit->LoadFile(path, ""));
+    EXPECT_TRUE(m_edit->IsReadOnly());
+    m_edit->TrimTrailingBlanks();  // changes nothing on a read-only text
+    EXPECT_EQ("text  ", Bytes());
+
+    ASSERT_EQ(0, chmod(path.c_str(), 0644));
+    ASSERT_TRUE(m_edit->LoadFile(path, ""));
+    EXPECT_FALSE(m_edit->IsReadOnly());
+}
+
+TEST_F(EditFileTest, RefusedLoadsLeaveTheEditorAsItWas) {
+    m_edit->SetText("keep me");
+    m_edit->m_filePath = "/earlier/file.txt";
+    const int encoding = m_edit->m_encoding;
+
+    // 2 GiB of nothing: a sparse file, no disk space needed.
+    const std::string huge = m_dir.Path("huge.txt");
+    {
+        FILE* file = fopen(huge.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        ASSERT_EQ(0, ftruncate(fileno(file), off_t(2) << 30));
+        fclose(file);
+    }
+    LogCapture log;
+    EXPECT_FALSE(m_edit->LoadFile(huge, ""));
+    EXPECT_TRUE(log.Contains("too large", wxLOG_Error));
+
+    EXPECT_FALSE(m_edit->LoadFile(m_dir.Path("missing.txt"), ""));
+    EXPECT_FALSE(m_edit->LoadFile(m_dir.Path(""), ""));  // a folder
+
+    EXPECT_EQ("keep me", Bytes());
+    EXPECT_EQ("/earlier/file.txt", m_edit->GetFilePath());
+    EXPECT_EQ(encoding, m_edit->m_encoding);
+    EXPECT_FALSE(m_edit->IsReadOnly());
+}
+
+TEST_F(EditFileTest, ReloadKeepsTheCaretAndTakesTheNewEncoding) {
+    const std::string path = Write("r.txt", "caf\xC3\xA9\nline two\nline three\n");
+    ASSERT_TRUE(m_edit->LoadFile(path, "UTF-8"));
+    m_edit->GotoPos(12);
+    m_edit->ReloadFile("WINDOWS-1252");
+    EXPECT_EQ(12, m_edit->GetCurrentPos());
+    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->m_encoding);
+    EXPECT_EQ("caf\xC3\x83\xC2\xA9\nline two\nline three\n", Bytes());
+    EXPECT_FALSE(m_edit->IsModified());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+TEST_F(EditFileTest, EmptyTextWithAndWithoutMark) {
+    m_edit->SetEncodingByName("utf-8");
+    m_edit->SetWriteBom(true);
+    ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("bom.txt"), false));
+    EXPECT_EQ("\xEF\xBB\xBF", m_dir.Read("bom.txt"));
+    m_edit->SetWriteBom(false);
+    ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("none.txt"), false));
+    EXPECT_TRUE(FileExists(m_dir.Path("none.txt")));
+    EXPECT_EQ("", m_dir.Read("none.txt"));
+}
+
+TEST_F(EditFileTest, TrimmingOnSaveIsOneUndoStep) {
+    m_edit->SetEncodingByName("utf-8");
+    m_edit->SetText("a \t\r\nb\t");
+    m_edit->SetSavePoint();
+    m_edit->m_trimOnSave = true;
+    ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("t.txt"), false));
+    EXPECT_EQ("a\r\nb", m_dir.Read("t.txt"));
+    EXPECT_EQ("a\r\nb", Bytes());
+    EXPECT_FALSE(m_edit->IsModified());
+    m_edit->Undo();
+    EXPECT_EQ("a \t\r\nb\t", Bytes());
+}
+
+TEST_F(EditFileTest, TrimTrailingBlanksLeavesLineEndsAndInnerBlanks) {
+    m_edit->SetText("  keep  inner \n\t\n \r\nlast  ");
+    m_edit->TrimTrailingBlanks();
+    EXPECT_EQ("  keep  inner\n\n\r\nlast", Bytes());
+    m_edit->Undo();
+    EXPECT_EQ("  keep  inner \n\t\n \r\nlast  ", Bytes());
+}
+
+// The question asked when the encoding cannot hold a character.
+const wxString kUtf8Question = "The saved document contained characters\nwhich were illegal in the selected "
+                               "encoding.\nDo you want convert encoding to UTF-8.\n\n";
+
+class ExpectUtf8Question : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit ExpectUtf8Question(int answer) : wxExpectModal<wxMessageDialog>(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        EXPECT_EQ(kUtf8Question, dialog->GetMessage());
+        EXPECT_EQ(g_appName, dialog->GetTitle());
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+};
+
+TEST_F(EditFileTest, CharacterTheEncodingCannotHoldAnswerNo) {
+    const std::string path = Write("latin.txt", "caf\xE9\n");
+    ASSERT_TRUE(m_edit->LoadFile(path, "WINDOWS-1252"));
+    m_edit->DocumentEnd();
+    m_edit->AddText(wxString::FromUTF8("Ж"));  // what typing the letter inserts
+    bool saved = true;
+    wxTEST_DIALOG(saved = m_edit->SaveFile(path, false), ExpectUtf8Question(wxNO));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ("caf\xE9\n", ReadFileBytes(path));
+    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->m_encoding);
+    EXPECT_FALSE(m_edit->m_writeBom);
+    EXPECT_TRUE(m_edit->IsModified());
+    EXPECT_EQ("caf\xC3\xA9\n\xD0\x96", Bytes());
+}
+
+TEST_F(EditFileTest, CharacterTheEncodingCannotHoldAnswerYes) {
+    const std::string path = Write("latin.txt", "caf\xE9\n");
+    ASSERT_TRUE(m_edit->LoadFile(path, "WINDOWS-1252"));
+    m_edit->DocumentEnd();
+    m_edit->AddText(wxString::FromUTF8("Ж"));
+    bool saved = false;
+    wxTEST_DIALOG(saved = m_edit->SaveFile(path, false), ExpectUtf8Question(wxYES));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ("\xEF\xBB\xBF" "caf\xC3\xA9\n\xD0\x96", ReadFileBytes(path));
+    EXPECT_EQ(FindEncoding("UTF-8"), m_edit->m_encoding);
+    EXPECT_TRUE(m_edit->m_writeBom);
+    EXPECT_FALSE(m_edit->IsModified());
+}
+
+TEST_F(EditFileTest, Utf8SavesWithoutAsking) {
+    // Everything the component holds can be written as UTF-8: no question.
+    using namespace std::string_literals;
+    const std::string bytes = "\xED\xA0\xBD|\xE9|\0"s;
+    const std::string path = Write("u.txt", bytes);
+    ASSERT_TRUE(m_edit->LoadFile(path, "UTF-8"));
+    m_edit->AddText("x");
+    ASSERT_TRUE(m_edit->SaveFile(path, false));
+    EXPECT_EQ("x" + bytes, ReadFileBytes(path));
+}
+
+// A file-size limit makes the writer fail part way, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old;
+    void (*m_oldHandler)(int);
+};
+
+TEST_F(EditFileTest, FailedSaveLeavesFileTextAndStateAlone) {
+    const std::string path = Write("keep.txt", "old content\n");
+    ASSERT_TRUE(m_edit->LoadFile(path, "UTF-8"));
+    m_edit->DocumentEnd();
+    m_edit->AddText(wxString(std::string(64 * 1024, 'x')) + "  ");
+    m_edit->m_trimOnSave = true;
+    const std::string before = Bytes();
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(m_edit->SaveFile(path, false));
+    }
+    EXPECT_EQ("old content\n", ReadFileBytes(path));
+    EXPECT_EQ(before, Bytes()) << "the trimming is taken back";
+    EXPECT_TRUE(m_edit->IsModified());
+    EXPECT_EQ(path, m_edit->GetFilePath());
+
+    // Into a folder that does not exist.
+    EXPECT_FALSE(m_edit->SaveFile(m_dir.Path("no/such/folder/x.txt"), false));
+    EXPECT_EQ(path, m_edit->GetFilePath());
+    EXPECT_EQ(before, Bytes());
+}
+
+TEST_F(EditFileTest, FailedSaveAfterSwitchingToUtf8KeepsTheOldChoice) {
+    const std::string path = Write("latin.txt", "caf\xE9\n");
+    ASSERT_TRUE(m_edit->LoadFile(path, "WINDOWS-1252"));
+    m_edit->DocumentStart();
+    m_edit->AddText(wxString::FromUTF8("Ж") + wxString(std::string(64 * 1024, 'x')));
+    bool saved = true;
+    {
+        FileSizeLimit limit(4096);  // the UTF-8 attempt fails part way
+        wxTEST_DIALOG(saved = m_edit->SaveFile(path, false), ExpectUtf8Question(wxYES));
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(m_edit->GetSaveErrorMessage().empty());
+    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->m_encoding);
+    EXPECT_FALSE(m_edit->m_writeBom);
+    EXPECT_TRUE(m_edit->IsModified());
+    EXPECT_EQ("caf\xE9\n", ReadFileBytes(path));
+}
+
+// ---------------------------------------------------------------------------
+// State saved with the text
+
+TEST_F(EditFileTest, EncodingAndMarkChoicesMarkTheEditorModified) {
+    m_edit->SetEncodingByName("utf-8");
+    m_edit->SetPropertyModified(false);
+    EXPECT_FALSE(m_edit->IsModified());
+
+    m_edit->SetEncodingByName("UTF-8");  // same entry, other case
+    EXPECT_FALSE(m_edit->IsModified());
+    m_edit->SetEncodingByName("Utf-16le");
+    EXPECT_TRUE(m_edit->IsModified());
+    EXPECT_TRUE(m_edit->IsUnicodeEncoding());
+    m_edit->SetPropertyModified(false);
+
+    m_edit->SetWriteBom(m_edit->m_writeBom);  // even the same value
+    EXPECT_TRUE(m_edit->IsModified());
+    m_edit->SetPropertyModified(false);
+
+    m_edit->SetEncodingByName("no such encoding");
+    EXPECT_EQ(GetDefaultEncodingIndex(), m_edit->m_encoding);
+
+    m_edit->SetEncodingByName("windows-1252");
+    EXPECT_FALSE(m_edit->IsUnicodeEncoding());
+
+    // Clearing the flag also sets the save point of the text.
+    m_edit->SetPropertyModified(true);
+    m_edit->AddText("edit");
+    EXPECT_TRUE(m_edit->IsModified());
+    m_edit->SetPropertyModified(false);
+    EXPECT_FALSE(m_edit->IsModified());
+
+    m_edit->StampFileTime();
+    EXPECT_TRUE(m_edit->m_fileTime.IsValid());
+}
+
+}  // namespace
