@@ -24,8 +24,11 @@ public:
     unsigned int GetMaximum() const { return m_maximum; }
     const wxString& GetEntry(size_t index) const { return m_entries[index]; }
     int GetKey(size_t index) const { return m_keys[index]; }
-    // Index of the entry equal to the text ignoring case, or -1.
+    // Index of the entry equal to the text (ignoring case unless the list is
+    // case-sensitive), or -1.
     int FindEntry(const wxString& text) const;
+    // File paths are case-sensitive on Linux: such a list compares exactly.
+    void SetCaseSensitive(bool on) { m_caseSensitive = on; }
     wxMenu* GetMenu() const { return m_menu; }
     void SetMenu(wxMenu* menu) { m_menu = menu; }
     int GetFirstId() const { return m_firstId; }
@@ -47,4 +50,5 @@ private:
     wxMenu* m_menu;
     unsigned int m_maximum;
     int m_firstId;
+    bool m_caseSensitive = false;
 };
