@@ -1,0 +1,42 @@
+// The document notebook.
+#include "tabs/e_aui_notebook.h"
+
+wxDEFINE_EVENT(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, wxAuiNotebookEvent);
+
+Vx_eAuiNotebook::Vx_eAuiNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                 long style)
+    : wxAuiNotebook(parent, id, pos, size, style) {
+    wxEvtHandler::AddFilter(this);
+}
+
+Vx_eAuiNotebook::~Vx_eAuiNotebook() { wxEvtHandler::RemoveFilter(this); }
+
+bool Vx_eAuiNotebook::FindPageTab(size_t page, wxAuiTabCtrl** control, int* index) {
+    if (page >= GetPageCount()) return false;
+    return FindTab(GetPage(page), control, index);
+}
+
+void Vx_eAuiNotebook::MakePageTabVisible(size_t page) {
+    wxAuiTabCtrl* control = nullptr;
+    int index = 0;
+    if (!FindPageTab(page, &control, &index)) return;
+    DoSizing();
+    control->DoShowHide();
+    control->MakeTabVisible(index, control);
+}
+
+int Vx_eAuiNotebook::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() != wxEVT_LEFT_DCLICK) return Event_Skip;
+    auto* control = wxDynamicCast(event.GetEventObject(), wxAuiTabCtrl);
+    if (!control || control->GetParent() != this) return Event_Skip;
+    const auto& mouse = static_cast<wxMouseEvent&>(event);
+    wxWindow* hit = nullptr;
+    if (!control->TabHitTest(mouse.GetX(), mouse.GetY(), &hit) || !hit) return Event_Skip;
+    const int page = GetPageIndex(hit);
+    if (page == wxNOT_FOUND) return Event_Skip;
+    wxAuiNotebookEvent tabEvent(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, GetId());
+    tabEvent.SetSelection(page);
+    tabEvent.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(tabEvent);
+    return Event_Processed;
+}

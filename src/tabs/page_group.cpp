@@ -1,0 +1,93 @@
+// A page group of the document notebook.
+#include "tabs/page_group.h"
+
+#include "editor/edit.h"
+#include "tabs/mark_page_ctrl.h"
+
+#include <wx/aui/tabart.h>
+#include <wx/sizer.h>
+
+Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip)
+    : wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
+    m_strip = new Vx_MarkPageCtrl(this, stripId, wxDefaultPosition, wxDefaultSize, 0);
+    m_strip->SetArtProvider(new wxAuiSimpleTabArt);
+    m_sizer = new wxBoxSizer(wxVERTICAL);
+    m_sizer->Add(m_strip, 0, wxEXPAND);
+    // Item 1 holds the shown editor; a spacer stands in until there is one.
+    m_sizer->Add(0, 0, 1, wxEXPAND);
+    SetSizer(m_sizer);
+    if (!showStrip) m_sizer->Hide(static_cast<size_t>(0));
+}
+
+size_t Vx_PageGroup::GetDocumentCount() const { return m_strip->GetPageCount(); }
+
+Vx_Edit* Vx_PageGroup::GetDocument(size_t index) const {
+    if (index >= m_strip->GetPageCount()) return nullptr;
+    return static_cast<Vx_Edit*>(m_strip->GetWindowFromIdx(index));
+}
+
+int Vx_PageGroup::IndexOf(const Vx_Edit* editor) const { return m_strip->GetIdxFromWindow(editor); }
+
+int Vx_PageGroup::GetActiveIndex() const { return m_strip->GetActivePage(); }
+
+Vx_Edit* Vx_PageGroup::GetActiveDocument() const {
+    const int active = GetActiveIndex();
+    return active < 0 ? nullptr : GetDocument(active);
+}
+
+size_t Vx_PageGroup::AddDocument(Vx_Edit* editor, const wxString& caption, bool active) {
+    wxAuiNotebookPage page;
+    page.window = editor;
+    page.caption = caption;
+    page.active = false;
+    m_strip->AddPage(editor, page);
+    const size_t index = m_strip->GetPageCount() - 1;
+    if (active) m_strip->SetActivePage(index);
+    return index;
+}
+
+void Vx_PageGroup::RemoveDocument(size_t index) {
+    Vx_Edit* editor = GetDocument(index);
+    if (!editor) return;
+    m_strip->RemovePage(editor);
+    if (editor == m_shown) {
+        m_sizer->Detach(1);
+        m_sizer->Insert(1, 0, 0, 1, wxEXPAND);
+        m_shown = nullptr;
+    }
+    editor->Hide();
+}
+
+void Vx_PageGroup::ShowDocument(size_t index) {
+    Vx_Edit* editor = GetDocument(index);
+    if (!editor) return;
+    m_strip->SetActivePage(index);
+    if (editor != m_shown) {
+        m_sizer->Hide(1);
+        if (m_shown) m_shown->Hide();
+        m_sizer->Detach(1);
+        m_sizer->Insert(1, editor, 1, wxEXPAND);
+        m_shown = editor;
+    }
+    editor->RefreshSyntaxStyling();
+    m_sizer->Show(static_cast<size_t>(1));
+    editor->Show();
+    Layout();
+}
+
+bool Vx_PageGroup::SetDocumentCaption(size_t index, const wxString& caption) {
+    if (index >= m_strip->GetPageCount()) return false;
+    wxAuiNotebookPage& page = m_strip->GetPage(index);
+    if (page.caption == caption) return false;
+    page.caption = caption;
+    return true;
+}
+
+wxString Vx_PageGroup::GetDocumentCaption(size_t index) const {
+    if (index >= m_strip->GetPageCount()) return wxString();
+    return m_strip->GetPage(index).caption;
+}
+
+wxString Vx_PageGroup::MakeCaption(const Vx_Edit* editor) {
+    return editor->IsModified() ? "*" + editor->m_caption : editor->m_caption;
+}
