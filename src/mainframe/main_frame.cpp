@@ -1,52 +1,426 @@
-// The main window.
+// The main window: construction, panes and bars, settings, view commands,
+// captions and the idle pass.
 #include "mainframe/main_frame.h"
 
+#include "config/app_paths.h"
 #include "config/config.h"
+#include "config/history_list.h"
+#include "editor/edit.h"
+#include "encodings/encoding_catalog.h"
+#include "mainframe/command_ids.h"
+#include "mainframe/command_table.h"
+#include "mainframe/file_drop_target.h"
+#include "tabs/e_aui_notebook.h"
+#include "tabs/file_identity.h"
+#include "tabs/logs_tab_art.h"
+#include "tabs/mark_page_ctrl.h"
+#include "tabs/page_group.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/tabart.h>
+#include <wx/bmpbndl.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dirctrl.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/wupdlock.h>
+
+Vx_MainFrame* Vx_MainFrame::s_mainFrame = nullptr;
+
+namespace {
+
+constexpr long kToolBarStyle = wxTB_FLAT | wxTB_NODIVIDER;
+constexpr int kStatusFieldWidths[] = {100, 100, 100, 100, 60, 30};
+constexpr int kStatusFixedWidth = 490;
+
+wxIcon ProgramIcon() {
+    const wxString svg = GetAppDir() + "data/icons/vexmir.svg";
+#ifdef wxHAS_SVG
+    if (wxFileName::FileExists(svg)) {
+        wxBitmapBundle bundle = wxBitmapBundle::FromSVGFile(svg, wxSize(48, 48));
+        if (bundle.IsOk()) return bundle.GetIcon(wxSize(48, 48));
+    }
+#endif
+    return wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_FRAME_ICON);
+}
+
+}  // namespace
 
 Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                            const wxSize& size, long style)
-    : wxFrame(parent, id, title, position, size, style) {
+    : wxFrame(parent, id, title, position, size, style), m_nextStripId(Vx_Cmd::kStripFirst) {
+    s_mainFrame = this;
+
+    CreateNotebooks();
+    m_fileList = new wxListCtrl(this, Vx_Cmd::kFileList, wxDefaultPosition, wxSize(200, 150), wxLC_LIST);
+    CreateDirectoryPanel();
+
+    SetTitle(g_appName);
+    SetIcon(ProgramIcon());
+
+    CreateMenusAndBars();
+
+    m_manager.SetManagedWindow(this);
+    m_manager.SetFlags(m_manager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
+    m_manager.SetDockSizeConstraint(0.3, 0.3);
+    AddPanes();
+
+    m_statusBar->Bind(wxEVT_SIZE, &Vx_MainFrame::OnStatusBarSize, this);
+    SetDropTarget(new Vx_eFileDropTarget([this](const wxString& file) { OpenFile(file, true); }));
+
+    BindCommands();
+    Bind(wxEVT_CLOSE_WINDOW, &Vx_MainFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &Vx_MainFrame::OnIdle, this);
+    Bind(wxEVT_KEY_DOWN, &Vx_MainFrame::OnKeyDown, this);
+
     LoadSettings();
+
+    m_directoryTree->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, &Vx_MainFrame::OnDirectorySelected, this);
+    m_outputNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnOutputPageChanged, this);
+
+    ChooseInitialDirectory();
 }
 
-Vx_MainFrame::~Vx_MainFrame() = default;
-
-wxBEGIN_EVENT_TABLE(Vx_MainFrame, wxFrame)
-    EVT_CLOSE(Vx_MainFrame::OnClose)
-wxEND_EVENT_TABLE()
-
-void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
-    if (!path.empty()) m_openedPaths.Add(path);
+Vx_MainFrame::~Vx_MainFrame() {
+    if (s_mainFrame == this) s_mainFrame = nullptr;
+    // The histories point into menus owned by the menu bar.
+    m_recentFiles.reset();
+    m_encodingHistory.reset();
+    m_syntaxHistory.reset();
+    if (m_manager.GetManagedWindow()) m_manager.UnInit();
 }
 
-void Vx_MainFrame::OpenHandOffText(const wxString& text) {
-    wxString path;
-    for (wxUniChar c : text) {
-        if (c == 0) break;
-        if (c == '|') {
-            OpenFile(path, true);
-            path.clear();
-        } else {
-            path += c;
-        }
+void Vx_MainFrame::CreateNotebooks() {
+    m_notebook = new Vx_eAuiNotebook(this, Vx_Cmd::kDocumentNotebook, wxPoint(0, 29), wxSize(392, 320),
+                                     wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                                         wxAUI_NB_WINDOWLIST_BUTTON | wxWANTS_CHARS);
+    m_notebook->SetDropTarget(new Vx_eFileDropTarget([this](const wxString& file) { OpenFile(file, true); }));
+    m_notebook->SetArtProvider(new wxAuiGenericTabArt);
+
+    m_outputNotebook = new wxAuiNotebook(this, Vx_Cmd::kOutputNotebook, wxPoint(0, 29), wxSize(392, 320),
+                                         wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
+    m_outputNotebook->SetArtProvider(new Vx_LogsTabArc);
+    // The result pages of the searches in files.
+    m_outputNotebook->AddPage(new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                             wxLC_REPORT),
+                              _("History"));
+    for (int i = 1; i <= 5; ++i)
+        m_outputNotebook->AddPage(new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                 wxLC_REPORT),
+                                  _("Log ") + wxString::Format("%d", i));
+    m_outputNotebook->SetSelection(1);
+}
+
+void Vx_MainFrame::CreateDirectoryPanel() {
+    m_directoryPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_browserToolBar = new wxToolBar(m_directoryPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     kToolBarStyle | wxTB_HORIZONTAL);
+    m_browserToolBar->AddTool(Vx_Cmd::kBrowserDirUp, wxString(), wxArtProvider::GetBitmap(wxART_GO_DIR_UP, wxART_TOOLBAR),
+                              wxString());
+    m_browserToolBar->AddTool(Vx_Cmd::kBrowserSeedSearch, _("Search"),
+                              wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR), _("Search"));
+    m_browserCombo = new wxComboBox(m_browserToolBar, Vx_Cmd::kBrowserCombo, wxString(), wxDefaultPosition,
+                                    wxSize(120, -1), 0, nullptr, wxCB_DROPDOWN);
+    m_browserToolBar->AddControl(m_browserCombo);
+    m_browserToolBar->AddControl(new wxButton(m_browserToolBar, Vx_Cmd::kBrowserSearchButton, _("Search")));
+    m_browserToolBar->AddSeparator();
+    m_browserToolBar->AddCheckTool(Vx_Cmd::kBrowserSubfolders, wxString(),
+                                   wxArtProvider::GetBitmap(wxART_FOLDER, wxART_TOOLBAR), wxNullBitmap,
+                                   _("Include subfolders"));
+    m_browserToolBar->AddCheckTool(Vx_Cmd::kBrowserCurrentFilter, wxString(),
+                                   wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_TOOLBAR), wxNullBitmap,
+                                   _("Current Filter"));
+    m_browserToolBar->AddCheckTool(Vx_Cmd::kBrowserExcludeFilter, wxString(),
+                                   wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR), wxNullBitmap,
+                                   _("Exclude filter"));
+    m_browserToolBar->Realize();
+    m_directoryTree = new wxGenericDirCtrl(m_directoryPanel, Vx_Cmd::kDirectoryTree, wxGetHomeDir(),
+                                           wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY);
+    sizer->Add(m_browserToolBar, 0, wxEXPAND);
+    sizer->Add(m_directoryTree, 1, wxEXPAND);
+    m_directoryPanel->SetSizer(sizer);
+    m_directoryTree->SetPath(wxGetHomeDir());
+}
+
+void Vx_MainFrame::CreateMenusAndBars() {
+    m_menus = std::make_unique<Vx_CommandMenus>(BuildCommandMenus());
+    m_notebookTabPopup.reset(m_menus->notebookTabPopup);
+    m_stripTabPopup.reset(m_menus->stripTabPopup);
+    m_editorPopup.reset(m_menus->editorPopup);
+    SetMenuBar(m_menus->menuBar);
+
+    m_mainToolBar = new wxToolBar(this, Vx_Cmd::kMainToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
+    BuildMainToolBar(m_mainToolBar);
+    m_searchToolBar = new wxToolBar(this, Vx_Cmd::kSearchToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
+    m_searchCombo = new wxComboBox(m_searchToolBar, Vx_Cmd::kSearchCombo, wxString(), wxDefaultPosition,
+                                   wxSize(160, -1), 0, nullptr, wxCB_DROPDOWN);
+    BuildSearchToolBar(m_searchToolBar, m_searchCombo);
+
+    m_statusBar = new wxStatusBar(this, Vx_Cmd::kStatusBar, wxSTB_DEFAULT_STYLE);
+    m_statusBar->SetFieldsCount(7);
+    bool attach = true;
+    if (g_config) attach = g_config->SetPath("/MainFrame").ReadBool("StatusBar", true);
+    if (attach) {
+        SetStatusBar(m_statusBar);
+    } else {
+        m_statusBar->Hide();
+    }
+    SetStatusBarPane(0);
+    SetStatusWidths();
+
+    m_recentFiles = std::make_unique<HistoryList>(kHistoryCapacity, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
+    m_recentFiles->SetCaseSensitive(true);
+    m_encodingHistory =
+        std::make_unique<HistoryList>(kHistoryCapacity, m_menus->format, Vx_Cmd::kEncodingHistoryFirst);
+    m_syntaxHistory = std::make_unique<HistoryList>(kHistoryCapacity, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);
+}
+
+void Vx_MainFrame::AddPanes() {
+    m_manager.AddPane(m_mainToolBar, wxAuiPaneInfo()
+                                         .Name("ToolBar1")
+                                         .Caption(_("Main Toolbar"))
+                                         .ToolbarPane()
+                                         .Top()
+                                         .Row(1)
+                                         .Layer(10)
+                                         .LeftDockable(false)
+                                         .RightDockable(false));
+    m_manager.AddPane(m_searchToolBar, wxAuiPaneInfo()
+                                           .Name("SearchToolbar")
+                                           .Caption(_("Search Toolbar"))
+                                           .ToolbarPane()
+                                           .Top()
+                                           .Row(1)
+                                           .Layer(10)
+                                           .LeftDockable(false)
+                                           .RightDockable(false));
+    m_manager.AddPane(m_notebook, wxAuiPaneInfo().Name("NoteBook").CenterPane().PaneBorder(true));
+    m_manager.AddPane(m_outputNotebook, wxAuiPaneInfo()
+                                            .Name("Output")
+                                            .Caption(_("Output"))
+                                            .Bottom()
+                                            .CloseButton(true)
+                                            .MaximizeButton(false)
+                                            .BestSize(wxSize(400, 150)));
+    m_manager.AddPane(m_directoryPanel,
+                      wxAuiPaneInfo().Name("DirTree").Caption(_("Directories")).Left().BestSize(wxSize(220, 300)));
+    m_manager.AddPane(m_fileList,
+                      wxAuiPaneInfo().Name("DirList").Caption(_("Files")).Right().BestSize(wxSize(220, 300)));
+    m_manager.GetPane("DirTree").Show();
+    m_manager.GetPane("DirList").Show();
+    m_manager.Update();
+}
+
+void Vx_MainFrame::SetStatusWidths() {
+    int widths[7];
+    widths[0] = std::max(0, GetClientSize().x - kStatusFixedWidth);
+    for (int i = 0; i < 6; ++i) widths[i + 1] = kStatusFieldWidths[i];
+    m_statusBar->SetStatusWidths(7, widths);
+}
+
+void Vx_MainFrame::OnStatusBarSize(wxSizeEvent& event) {
+    SetStatusWidths();
+    event.Skip();
+}
+
+void Vx_MainFrame::ChooseInitialDirectory() {
+    wxString path = m_currentEditor ? m_currentEditor->m_filePath : wxString();
+    if (path.empty() && m_recentFiles->GetCount() > 0) path = m_recentFiles->GetEntry(0);
+    if (!path.empty()) {
+        GoToDirectory(path);
+        return;
+    }
+    m_fileListDirectory = m_directoryTree->GetPath();
+    m_manager.GetPane("DirList").Caption(_("Files: ") + m_fileListDirectory).Show();
+    m_manager.Update();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void Vx_MainFrame::LoadSettings() {
+    if (!g_config) return;
+    Vx_Config& config = *g_config;
+    const wxString layout = config.SetPath("/MainFrame").ReadString("Layouts", wxString());
+    if (!layout.empty()) {
+        // A perspective the manager cannot use leaves the layout built here.
+        const wxString before = m_manager.SavePerspective();
+        if (!m_manager.LoadPerspective(layout, true)) m_manager.LoadPerspective(before, true);
+    }
+    config.SetPath("/CaretPos");
+    m_caretPositions.Load(config);
+    config.SetPath("/RecentFiles");
+    m_recentFiles->Load(config);
+    LoadEncodingHistory();
+    m_reloadMode = config.SetPath("/EncodingReload").ReadBool("reload", true);
+    m_pageGroups = config.SetPath("/GroupTAB").ReadBool("yes", false);
+    if (config.SetPath("/ReloadFiles").ReadBool("Load", true)) {
+        config.SetPath("/ReloadFiles");
+        RestoreOpenFiles(config, *this);
     }
 }
 
-void Vx_MainFrame::LoadSettings() {}
+void Vx_MainFrame::LoadEncodingHistory() {
+    Vx_Config& config = *g_config;
+    config.SetPath("/EncodingMenuHistory");
+    Vx_ConfigIterator iterator;
+    wxString name;
+    while (m_encodingHistory->GetCount() < kHistoryCapacity) {
+        name.clear();
+        if (!config.NextChildText("File", name, iterator)) break;
+        if (name.empty()) continue;
+        const int index = FindEncodingExact(name);
+        if (index < 0) continue;
+        m_encodingHistory->AddEntry(GetEncodingDescription(index), index);
+    }
+}
+
+void Vx_MainFrame::SaveEncodingHistory() {
+    Vx_Config& config = *g_config;
+    config.SetPath("/EncodingMenuHistory");
+    config.RemoveChildren("File");
+    Vx_ConfigIterator iterator;
+    for (size_t i = m_encodingHistory->GetCount(); i-- > 0;) {
+        const wxString name = GetEncodingName(m_encodingHistory->GetKey(i));
+        if (!name.empty()) config.AppendTextChild("File", name, iterator, true);
+    }
+}
 
 void Vx_MainFrame::SaveSettings() {
     if (!g_config) return;
-    g_config->SetPath("/MainFrame");
-    g_config->WriteBool("Maximize", IsMaximized());
-    wxPoint position = GetPosition();
-    wxSize size = GetSize();
-    g_config->WriteInt("WindowLeft", position.x);
-    g_config->WriteInt("WindowTop", position.y);
-    g_config->WriteInt("WindowWidth", size.x);
-    g_config->WriteInt("WindowHeight", size.y);
+    Vx_Config& config = *g_config;
+    config.SetPath("/MainFrame");
+    config.WriteBool("Maximize", IsMaximized());
+    const wxPoint position = GetPosition();
+    const wxSize size = GetSize();
+    config.WriteInt("WindowLeft", position.x);
+    config.WriteInt("WindowTop", position.y);
+    config.WriteInt("WindowWidth", size.x);
+    config.WriteInt("WindowHeight", size.y);
+    config.WriteBool("StatusBar", GetStatusBar() != nullptr);
+    config.WriteString("Layouts", m_manager.SavePerspective());
+    config.SetPath("/CaretPos");
+    m_caretPositions.Save(config);
+    config.SetPath("/RecentFiles");
+    m_recentFiles->Save(config);
+    SaveEncodingHistory();
+    config.SetPath("/EncodingReload").WriteBool("reload", m_reloadMode);
+    config.SetPath("/ReloadFiles");
+    SaveOpenFiles(m_notebook, config);
 }
 
-void Vx_MainFrame::OnClose(wxCloseEvent& event) {
-    SaveSettings();
-    Destroy();
+// ---------------------------------------------------------------------------
+// Panes and view commands
+
+void Vx_MainFrame::OnDirectorySelected(wxCommandEvent& event) {
+    ShowFileListDirectory(m_directoryTree->GetPath());
+    event.Skip();
+}
+
+void Vx_MainFrame::ShowFileListDirectory(const wxString& directory) {
+    if (directory.empty() || directory == m_fileListDirectory) return;
+    m_fileListDirectory = directory;
+    m_manager.GetPane("DirList").Caption(_("Files: ") + directory).Show();
+    m_manager.Update();
+}
+
+void Vx_MainFrame::OnOutputPageChanged(wxAuiNotebookEvent& event) {
+    // The result pages will report the folder they searched; until then the
+    // caption stays plain.
+    m_manager.GetPane("Output").Caption(_("Output"));
+    m_manager.Update();
+    event.Skip();
+}
+
+void Vx_MainFrame::GoToDirectory(const wxString& path) {
+    if (path.empty()) return;
+    wxWindowUpdateLocker lock(m_fileList);
+    wxString directory = FileDirectory(path);
+    m_directoryTree->SetPath(directory);
+    ShowFileListDirectory(directory);
+}
+
+void Vx_MainFrame::OnViewCommand(wxCommandEvent& event) {
+    const char* pane = nullptr;
+    switch (event.GetId()) {
+        case Vx_Cmd::kViewMainToolbar: pane = "ToolBar1"; break;
+        case Vx_Cmd::kViewSearchToolbar: pane = "SearchToolbar"; break;
+        case Vx_Cmd::kViewDirectories: pane = "DirTree"; break;
+        case Vx_Cmd::kViewFiles: pane = "DirList"; break;
+        case Vx_Cmd::kViewStatusBar:
+            if (GetStatusBar()) {
+                m_statusBar->Hide();
+                SetStatusBar(nullptr);
+            } else {
+                SetStatusBar(m_statusBar);
+                m_statusBar->Show();
+            }
+            PositionStatusBar();
+            SendSizeEvent();
+            m_manager.Update();
+            return;
+        case Vx_Cmd::kFullScreen:
+            ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_ALL);
+            GetMenuBar()->Check(Vx_Cmd::kFullScreen, IsFullScreen());
+            return;
+        case Vx_Cmd::kStayOnTop: {
+            const bool onTop = GetMenuBar()->IsChecked(Vx_Cmd::kStayOnTop);
+            long style = GetWindowStyleFlag();
+            SetWindowStyleFlag(onTop ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+            return;
+        }
+        default: return;
+    }
+    wxAuiPaneInfo& info = m_manager.GetPane(pane);
+    info.Show(!info.IsShown());
+    m_manager.Update();
+}
+
+void Vx_MainFrame::OnUpdateViewCommand(wxUpdateUIEvent& event) {
+    switch (event.GetId()) {
+        case Vx_Cmd::kViewMainToolbar: event.Check(m_manager.GetPane("ToolBar1").IsShown()); break;
+        case Vx_Cmd::kViewSearchToolbar: event.Check(m_manager.GetPane("SearchToolbar").IsShown()); break;
+        case Vx_Cmd::kViewDirectories: event.Check(m_manager.GetPane("DirTree").IsShown()); break;
+        case Vx_Cmd::kViewFiles: event.Check(m_manager.GetPane("DirList").IsShown()); break;
+        case Vx_Cmd::kViewStatusBar: event.Check(GetStatusBar() != nullptr); break;
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Captions, title and the idle pass
+
+void Vx_MainFrame::OnIdle(wxIdleEvent& event) {
+    if (m_currentEditor) m_currentEditor->RefreshOnIdle();
+    UpdateCaptions(m_currentGroup, -1);
+    event.Skip();
+}
+
+void Vx_MainFrame::UpdateCaptions(int group, int document) {
+    if (!m_currentEditor) {
+        SetTitle(g_appName);
+        return;
+    }
+    if (group < 0 || group >= GetGroupCount()) group = m_currentGroup;
+    Vx_PageGroup* pageGroup = GetGroup(group);
+    if (!pageGroup) return;
+    if (document < 0 || document >= static_cast<int>(pageGroup->GetDocumentCount()))
+        document = pageGroup->GetActiveIndex();
+    Vx_Edit* editor = pageGroup->GetDocument(document);
+    if (!editor) return;
+    const wxString caption = Vx_PageGroup::MakeCaption(editor);
+    if (pageGroup->SetDocumentCaption(document, caption)) {
+        pageGroup->GetStrip()->Refresh();
+        pageGroup->GetStrip()->Update();
+    }
+    if (document == pageGroup->GetActiveIndex()) {
+        if (m_notebook->GetPageText(group) != caption) m_notebook->SetPageText(group, caption);
+        if (group == m_currentGroup) SetTitle(editor->m_filePath + " - " + g_appName);
+    }
 }

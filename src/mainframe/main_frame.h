@@ -1,32 +1,213 @@
-// The main window.
+// The main window: menus, tool bars, status bar and the docked panes (the
+// document notebook with its page groups, the output notebook, the directory
+// panel and the file list). Its implementation is split by concern:
+//   main_frame.cpp        construction, panes, settings, view commands, idle
+//   main_frame_menus.cpp  command routing of the menus and popups
+//   main_frame_groups.cpp page groups and their notebook and strip events
+//   main_frame_open.cpp   opening documents
+//   main_frame_close.cpp  saving and closing
 #pragma once
 
+#include "tabs/caret_pos_store.h"
+#include "tabs/open_file_set.h"
+
 #include <wx/arrstr.h>
+#include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
-class Vx_MainFrame : public wxFrame {
+#include <functional>
+#include <memory>
+
+class HistoryList;
+class Vx_Edit;
+class Vx_PageGroup;
+class Vx_eAuiNotebook;
+class wxAuiNotebook;
+class wxAuiNotebookEvent;
+class wxComboBox;
+class wxGenericDirCtrl;
+class wxListCtrl;
+class wxMenu;
+class wxPanel;
+class wxStatusBar;
+class wxToolBar;
+struct Vx_CommandMenus;
+
+// Answers of the save questions: the toolkit's dialog ids.
+enum Vx_SaveAnswer : int { kSaveYes = wxID_YES, kSaveNo = wxID_NO, kSaveCancel = wxID_CANCEL };
+
+class Vx_MainFrame : public wxFrame, public Vx_DocumentOpener {
 public:
     Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                  const wxSize& size, long style);
     ~Vx_MainFrame() override;
 
+    // The program's main frame while one exists.
+    static Vx_MainFrame* Get() { return s_mainFrame; }
+
+    // --- opening ---
     // Opens the file at path, or a new untitled document for an empty path.
     // validate is false only for the "New" command.
-    void OpenFile(const wxString& path, bool validate);
+    void OpenFile(const wxString& path, bool validate) override;
     // Files handed over by a second start of the program: the "|"-terminated
     // paths of text, read up to a NUL; what follows the last "|" is dropped.
     void OpenHandOffText(const wxString& text);
+    // Files of the command line: the current editor gets the focus, then
+    // each non-empty path is opened.
+    void OpenCommandLineFiles(const wxArrayString& paths);
+    // > 0 when the file is open (and now active); 0 when no group shows its
+    // directory; -(g + 1) when group g should take it.
+    int FindDocumentGroup(const wxString& path);
+    // True when the path names a readable file; otherwise logs why.
+    bool CheckOpenPath(const wxString& path);
+    // A new untitled-path editor named name in a new group; the group index.
+    int NewDocument(const wxString& name);
+    // The "Open" command's dialog.
+    void ShowOpenDialog();
+
+    // --- page groups ---
+    void ActivateDocument(int group, int document);
+    int NewGroup(Vx_Edit* editor);
+    int AddDocumentToGroup(int group, const wxString& name);
+    bool FindOpenDocument(const wxString& path, bool currentGroupOnly) override;
+    bool ActivateEditor(Vx_Edit* editor);
+    Vx_Edit* GetNextEditor(Vx_Edit* editor);
+    Vx_Edit* GetPrevEditor(Vx_Edit* editor);
+    void MoveDocumentToNewGroup(int group, int document);
+    // Previous or next group in visual order, without wrapping around.
+    void ActivateNeighbourGroup(bool next);
+
+    Vx_Edit* GetCurrentEditor() const { return m_currentEditor; }
+    int GetCurrentGroup() const { return m_currentGroup; }
+    int GetGroupCount() const;
+    Vx_PageGroup* GetGroup(int index) const;
+    Vx_eAuiNotebook* GetDocumentNotebook() const { return m_notebook; }
+    bool ArePageGroupsEnabled() const { return m_pageGroups; }
+
+    // --- saving and closing ---
+    int SaveDocument(int group, int document, bool ask, bool saveAs);
+    void SaveAllDocuments();
+    bool QuerySaveDocument(int group, int document);
+    bool QuerySaveGroup(int group);
+    bool QueryCloseAll();
+    bool CloseDocument(int group, int document, bool ask);
+    bool CloseGroup(int group, bool ask);
+    void CloseAllGroups();
+
+    // Refreshes the captions of one document (invalid group: the current
+    // one; invalid document: the group's active one) and the title.
+    void UpdateCaptions(int group, int document);
+    // Shows the file's directory in the file browser.
+    void GoToDirectory(const wxString& path);
 
     void LoadSettings();
     void SaveSettings();
 
-    // Paths opened so far (until documents exist the frame only keeps them).
-    const wxArrayString& GetOpenedPaths() const { return m_openedPaths; }
+    // --- access for other parts and tests ---
+    wxAuiManager& GetAuiManager() { return m_manager; }
+    wxAuiPaneInfo& GetPane(wxWindow* window) { return m_manager.GetPane(window); }
+    HistoryList& GetRecentFiles() { return *m_recentFiles; }
+    HistoryList& GetEncodingHistory() { return *m_encodingHistory; }
+    HistoryList& GetSyntaxHistory() { return *m_syntaxHistory; }
+    CaretPosStore& GetCaretPosStore() { return m_caretPositions; }
+    wxAuiNotebook* GetOutputNotebook() const { return m_outputNotebook; }
+    wxPanel* GetDirectoryPanel() const { return m_directoryPanel; }
+    wxListCtrl* GetFileList() const { return m_fileList; }
+    wxGenericDirCtrl* GetDirectoryTree() const { return m_directoryTree; }
+    wxStatusBar* GetStatusBarControl() const { return m_statusBar; }
+    wxMenu* GetNotebookTabPopup() const { return m_notebookTabPopup.get(); }
+    wxMenu* GetStripTabPopup() const { return m_stripTabPopup.get(); }
+    wxMenu* GetEditorPopup() const { return m_editorPopup.get(); }
+    bool IsReloadMode() const { return m_reloadMode; }
+    // The directory the file list shows.
+    const wxString& GetFileListDirectory() const { return m_fileListDirectory; }
+    // Runs the command as if chosen from a menu.
+    void RunCommand(int id);
+    // Pops up menus through this hook (tests replace it: a popup menu blocks).
+    std::function<void(wxMenu*)> m_popupHook;
 
 private:
+    // Construction steps.
+    void CreateNotebooks();
+    void CreateDirectoryPanel();
+    void CreateMenusAndBars();
+    void AddPanes();
+    void ChooseInitialDirectory();
+    void SetStatusWidths();
+
+    // Settings.
+    void LoadEncodingHistory();
+    void SaveEncodingHistory();
+
+    // Command routing (main_frame_menus.cpp).
+    void BindCommands();
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnViewCommand(wxCommandEvent& event);
+    void OnUpdateViewCommand(wxUpdateUIEvent& event);
+    void OnEditorCommand(wxCommandEvent& event);
+    void OnDoNothing(wxCommandEvent& event) {}
+    void ShowPopup(wxMenu* menu);
+
+    // Events.
     void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnKeyDown(wxKeyEvent& event) {}
+    void OnStatusBarSize(wxSizeEvent& event);
+    void OnDirectorySelected(wxCommandEvent& event);
+    void OnOutputPageChanged(wxAuiNotebookEvent& event);
+    void OnNotebookPageChanged(wxAuiNotebookEvent& event);
+    void OnNotebookPageClose(wxAuiNotebookEvent& event);
+    void OnNotebookTabRightUp(wxAuiNotebookEvent& event);
+    void OnNotebookTabDClick(wxAuiNotebookEvent& event);
+    void OnStripPageChanging(wxAuiNotebookEvent& event);
+    void OnStripTabRightUp(wxAuiNotebookEvent& event);
+    void OnStripTabDClick(wxAuiNotebookEvent& event);
+    void OnStripConsumed(wxAuiNotebookEvent& event) {}
+    int GroupOfStrip(wxObject* strip) const;
 
-    wxArrayString m_openedPaths;
+    // Saving helpers (main_frame_close.cpp).
+    wxString AskSavePath(const wxString& startPath, const wxString& fileName, bool saveAs);
+    void RememberClosingDocument(Vx_Edit* editor);
+    void DestroyDocument(int group, int document);
 
-    wxDECLARE_EVENT_TABLE();
+    // Shows the directory in the file list pane.
+    void ShowFileListDirectory(const wxString& directory);
+    // A new editor owned by parent, given the editor context menu.
+    Vx_Edit* CreateEditor(wxWindow* parent, const wxString& name);
+
+    static Vx_MainFrame* s_mainFrame;
+
+    wxAuiManager m_manager;
+    std::unique_ptr<Vx_CommandMenus> m_menus;
+    std::unique_ptr<wxMenu> m_notebookTabPopup;
+    std::unique_ptr<wxMenu> m_stripTabPopup;
+    std::unique_ptr<wxMenu> m_editorPopup;
+    wxToolBar* m_mainToolBar = nullptr;
+    wxToolBar* m_searchToolBar = nullptr;
+    wxComboBox* m_searchCombo = nullptr;
+    wxStatusBar* m_statusBar = nullptr;
+    Vx_eAuiNotebook* m_notebook = nullptr;
+    wxAuiNotebook* m_outputNotebook = nullptr;
+    wxPanel* m_directoryPanel = nullptr;
+    wxToolBar* m_browserToolBar = nullptr;
+    wxGenericDirCtrl* m_directoryTree = nullptr;
+    wxListCtrl* m_fileList = nullptr;
+    wxComboBox* m_browserCombo = nullptr;
+    wxString m_fileListDirectory;
+
+    std::unique_ptr<HistoryList> m_recentFiles;
+    std::unique_ptr<HistoryList> m_encodingHistory;
+    std::unique_ptr<HistoryList> m_syntaxHistory;
+    CaretPosStore m_caretPositions;
+
+    Vx_Edit* m_currentEditor = nullptr;
+    int m_currentGroup = -1;
+    int m_untitledCounter = 0;
+    bool m_reloadMode = true;
+    bool m_pageGroups = false;
+    int m_nextStripId;
+    bool m_closing = false;
+    // The last SaveDocument answered "no" because writing failed.
+    bool m_saveFailed = false;
 };

@@ -1,0 +1,47 @@
+// The main window's command vocabulary: the menu bar with every item, id,
+// label, accelerator, help text and kind, the three popup menus, the tool
+// bars and the pictures shared by menu items and tools.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/string.h>
+
+class wxComboBox;
+class wxMenu;
+class wxMenuBar;
+class wxToolBar;
+
+struct Vx_CommandMenus {
+    wxMenuBar* menuBar = nullptr;
+    wxMenu* file = nullptr;
+    wxMenu* recentFiles = nullptr;
+    wxMenu* edit = nullptr;
+    wxMenu* search = nullptr;
+    wxMenu* view = nullptr;
+    wxMenu* format = nullptr;
+    wxMenu* encoding = nullptr;
+    wxMenu* syntax = nullptr;
+    wxMenu* theme = nullptr;
+    wxMenu* style = nullptr;
+    wxMenu* syntaxList = nullptr;
+    wxMenu* tools = nullptr;
+    wxMenu* window = nullptr;
+    wxMenu* help = nullptr;
+    // Owned by the caller (not attached to the menu bar).
+    wxMenu* notebookTabPopup = nullptr;
+    wxMenu* stripTabPopup = nullptr;
+    wxMenu* editorPopup = nullptr;
+};
+
+// Builds the menu bar and the popups. The encoding submenu lists the encoding
+// catalogue; the theme submenu lists the syntax theme packages.
+Vx_CommandMenus BuildCommandMenus();
+// The label text of a menu item: label, then a tab and the accelerator.
+wxString MakeMenuText(const wxString& label, const char* accelerator);
+// The picture of a command that has one (tool bar and menu item), else null.
+wxBitmap GetCommandIcon(int id, bool toolSize);
+bool HasCommandIcon(int id);
+
+void BuildMainToolBar(wxToolBar* toolBar);
+// searchCombo must be a child of the tool bar.
+void BuildSearchToolBar(wxToolBar* toolBar, wxComboBox* searchCombo);

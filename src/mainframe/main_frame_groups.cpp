@@ -1,0 +1,229 @@
+// Page groups of the document notebook: activation, creation, lookup and the
+// notebook's and group strips' events.
+#include "mainframe/main_frame.h"
+
+#include "config/config.h"
+#include "editor/edit.h"
+#include "mainframe/command_ids.h"
+#include "tabs/e_aui_notebook.h"
+#include "tabs/file_identity.h"
+#include "tabs/mark_page_ctrl.h"
+#include "tabs/page_group.h"
+#include "tabs/visual_order.h"
+
+#include <wx/artprov.h>
+#include <wx/wupdlock.h>
+
+#include <algorithm>
+
+int Vx_MainFrame::GetGroupCount() const { return static_cast<int>(m_notebook->GetPageCount()); }
+
+Vx_PageGroup* Vx_MainFrame::GetGroup(int index) const {
+    if (index < 0 || index >= GetGroupCount()) return nullptr;
+    return dynamic_cast<Vx_PageGroup*>(m_notebook->GetPage(index));
+}
+
+Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
+    auto* editor = new Vx_Edit(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    editor->m_contextMenu = m_editorPopup.get();
+    editor->m_caption = name;
+    return editor;
+}
+
+void Vx_MainFrame::ActivateDocument(int group, int document) {
+    m_currentEditor = nullptr;
+    m_currentGroup = -1;
+    if (group >= 0 && group < GetGroupCount()) {
+        if (m_notebook->GetSelection() == group)
+            m_notebook->MakePageTabVisible(group);
+        else
+            m_notebook->SetSelection(group);  // its page-changed event activates the group too
+    }
+    m_currentGroup = m_notebook->GetSelection();
+    Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
+    if (!pageGroup) {
+        m_currentGroup = -1;
+        SetTitle(g_appName);
+        return;
+    }
+    wxWindowUpdateLocker lock(m_notebook);
+    const int count = static_cast<int>(pageGroup->GetDocumentCount());
+    if (document < 0 || document >= count) document = std::max(pageGroup->GetActiveIndex(), 0);
+    if (document >= count) return;
+    pageGroup->ShowDocument(document);
+    m_currentEditor = pageGroup->GetDocument(document);
+
+    const wxString caption = Vx_PageGroup::MakeCaption(m_currentEditor);
+    const wxString& path = m_currentEditor->m_filePath;
+    m_notebook->SetPageBitmap(m_currentGroup, wxArtProvider::GetBitmapBundle(
+                                                  path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU));
+    m_notebook->SetPageText(m_currentGroup, caption);
+    SetTitle(path + " - " + g_appName);
+
+    Vx_MarkPageCtrl* strip = pageGroup->GetStrip();
+    pageGroup->SetDocumentCaption(document, caption);
+    strip->MakeTabVisible(document);
+    strip->Refresh();
+    strip->Update();
+
+    m_currentEditor->SetFocus();
+    m_currentEditor->SetActive();
+}
+
+int Vx_MainFrame::NewDocument(const wxString& name) { return NewGroup(CreateEditor(m_notebook, name)); }
+
+int Vx_MainFrame::NewGroup(Vx_Edit* editor) {
+    wxWindowUpdateLocker lock(m_notebook);
+    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups);
+    if (editor->GetParent() != group) editor->Reparent(group);
+    editor->Show();
+    group->AddDocument(editor, editor->m_caption, true);
+    group->ShowDocument(0);
+    m_notebook->AddPage(group, editor->m_caption, false);
+    group->GetStrip()->Refresh();
+    group->GetStrip()->Update();
+    const int last = static_cast<int>(m_notebook->GetPageCount()) - 1;
+    m_notebook->SetSelection(last);
+    // The notebook selects its first page by itself, without a page-changed
+    // event: activate it here then.
+    if (m_currentGroup != last || m_currentEditor != editor) ActivateDocument(last, 0);
+    return m_notebook->GetSelection();
+}
+
+int Vx_MainFrame::AddDocumentToGroup(int group, const wxString& name) {
+    Vx_PageGroup* pageGroup = GetGroup(group);
+    if (!pageGroup) return -1;
+    wxWindowUpdateLocker lock(m_notebook);
+    Vx_Edit* editor = CreateEditor(pageGroup, name);
+    editor->Hide();
+    return static_cast<int>(pageGroup->AddDocument(editor, name, false));
+}
+
+bool Vx_MainFrame::FindOpenDocument(const wxString& path, bool currentGroupOnly) {
+    if (!m_currentEditor) return false;
+    auto findIn = [&](int groupIndex) {
+        Vx_PageGroup* group = GetGroup(groupIndex);
+        if (!group) return false;
+        for (size_t i = 0; i < group->GetDocumentCount(); ++i) {
+            if (IsSameFilePath(group->GetDocument(i)->m_filePath, path)) {
+                ActivateDocument(groupIndex, static_cast<int>(i));
+                return true;
+            }
+        }
+        return false;
+    };
+    const int current = m_currentGroup;
+    if (findIn(current)) return true;
+    if (currentGroupOnly) return false;
+    for (int i = 0; i < GetGroupCount(); ++i)
+        if (i != current && findIn(i)) return true;
+    return false;
+}
+
+bool Vx_MainFrame::ActivateEditor(Vx_Edit* editor) {
+    for (int i = 0; i < GetGroupCount(); ++i) {
+        const int index = GetGroup(i)->IndexOf(editor);
+        if (index >= 0) {
+            ActivateDocument(i, index);
+            return true;
+        }
+    }
+    return false;
+}
+
+Vx_Edit* Vx_MainFrame::GetPrevEditor(Vx_Edit* editor) {
+    for (int i = 0; i < GetGroupCount(); ++i) {
+        Vx_PageGroup* group = GetGroup(i);
+        const int index = group->IndexOf(editor);
+        if (index < 0) continue;
+        if (index > 0) return group->GetDocument(index - 1);
+        if (GetGroupCount() < 2) return nullptr;
+        const std::vector<int> order = ComputeVisualOrder(m_notebook);
+        auto at = std::find(order.begin(), order.end(), i);
+        if (at == order.begin() || at == order.end()) return nullptr;
+        Vx_PageGroup* previous = GetGroup(*(at - 1));
+        return previous->GetDocument(previous->GetDocumentCount() - 1);
+    }
+    return nullptr;
+}
+
+Vx_Edit* Vx_MainFrame::GetNextEditor(Vx_Edit* editor) {
+    for (int i = 0; i < GetGroupCount(); ++i) {
+        Vx_PageGroup* group = GetGroup(i);
+        const int index = group->IndexOf(editor);
+        if (index < 0) continue;
+        if (index + 1 < static_cast<int>(group->GetDocumentCount())) return group->GetDocument(index + 1);
+        if (GetGroupCount() < 2) return nullptr;
+        const std::vector<int> order = ComputeVisualOrder(m_notebook);
+        auto at = std::find(order.begin(), order.end(), i);
+        if (at == order.end() || at + 1 == order.end()) return nullptr;
+        return GetGroup(*(at + 1))->GetDocument(0);
+    }
+    return nullptr;
+}
+
+void Vx_MainFrame::MoveDocumentToNewGroup(int group, int document) {
+    Vx_PageGroup* pageGroup = GetGroup(group);
+    if (!pageGroup || pageGroup->GetDocumentCount() <= 1) return;
+    Vx_Edit* editor = pageGroup->GetDocument(document);
+    if (!editor) return;
+    pageGroup->RemoveDocument(document);
+    ActivateDocument(group, document);
+    const int newGroup = NewGroup(editor);
+    ActivateDocument(newGroup, 0);
+}
+
+void Vx_MainFrame::ActivateNeighbourGroup(bool next) {
+    if (GetGroupCount() <= 1) return;
+    const std::vector<int> order = ComputeVisualOrder(m_notebook);
+    auto at = std::find(order.begin(), order.end(), m_notebook->GetSelection());
+    if (at == order.end()) return;
+    if (next) {
+        if (at + 1 != order.end()) m_notebook->SetSelection(*(at + 1));
+    } else if (at != order.begin()) {
+        m_notebook->SetSelection(*(at - 1));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Notebook events
+
+void Vx_MainFrame::OnNotebookPageChanged(wxAuiNotebookEvent& event) {
+    ActivateDocument(event.GetSelection(), -1);
+}
+
+void Vx_MainFrame::OnNotebookTabRightUp(wxAuiNotebookEvent& event) {
+    const int page = event.GetSelection();
+    if (page >= 0 && page < GetGroupCount()) m_notebook->SetSelection(page);
+    ShowPopup(m_notebookTabPopup.get());
+}
+
+void Vx_MainFrame::OnNotebookTabDClick(wxAuiNotebookEvent& event) {
+    Vx_PageGroup* group = GetGroup(event.GetSelection());
+    Vx_Edit* editor = group ? group->GetActiveDocument() : nullptr;
+    if (editor) GoToDirectory(editor->m_filePath);
+}
+
+int Vx_MainFrame::GroupOfStrip(wxObject* strip) const {
+    auto* window = wxDynamicCast(strip, wxWindow);
+    if (!window) return wxNOT_FOUND;
+    return m_notebook->GetPageIndex(window->GetParent());
+}
+
+void Vx_MainFrame::OnStripPageChanging(wxAuiNotebookEvent& event) {
+    const int group = GroupOfStrip(event.GetEventObject());
+    if (group != wxNOT_FOUND) ActivateDocument(group, event.GetSelection());
+}
+
+void Vx_MainFrame::OnStripTabRightUp(wxAuiNotebookEvent& event) {
+    const int group = GroupOfStrip(event.GetEventObject());
+    if (group == wxNOT_FOUND) return;
+    ActivateDocument(group, event.GetSelection());
+    ShowPopup(m_stripTabPopup.get());
+}
+
+void Vx_MainFrame::OnStripTabDClick(wxAuiNotebookEvent& event) {
+    Vx_PageGroup* group = GetGroup(GroupOfStrip(event.GetEventObject()));
+    Vx_Edit* editor = group ? group->GetActiveDocument() : nullptr;
+    if (editor) GoToDirectory(editor->m_filePath);
+}

@@ -1,0 +1,114 @@
+// Command routing of the main window's menus, popups and tool bars.
+#include "mainframe/main_frame.h"
+
+#include "config/history_list.h"
+#include "editor/edit.h"
+#include "mainframe/command_ids.h"
+#include "tabs/e_aui_notebook.h"
+
+#include <wx/menu.h>
+#include <wx/window.h>
+
+void Vx_MainFrame::BindCommands() {
+    using namespace Vx_Cmd;
+    // Commands of the table without a handler here do nothing yet, with or
+    // without an editor.
+    for (int id : {kNew, kOpen, kSave, kSaveAs, kSaveAll, kClose, kClosePage, kCloseAll, kExit, kPreviousWindow,
+                   kNextWindow, kGoToCurrentDir, kReadOnly})
+        Bind(wxEVT_MENU, &Vx_MainFrame::OnMenuCommand, this, id);
+    Bind(wxEVT_MENU, &Vx_MainFrame::OnRecentFile, this, kRecentFirst, kRecentLast);
+    for (int id : {kUndo, kRedo, kCut, kCopy, kPaste, kSelectAll, kDelete, kInsertTab, kRemoveTab})
+        Bind(wxEVT_MENU, &Vx_MainFrame::OnEditorCommand, this, id);
+    Bind(wxEVT_MENU, &Vx_MainFrame::OnViewCommand, this, kViewMainToolbar, kStayOnTop);
+    Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateViewCommand, this, kViewMainToolbar, kViewFiles);
+
+    // Notebook and strip events.
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnNotebookPageChanged, this, kDocumentNotebook);
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &Vx_MainFrame::OnNotebookPageClose, this, kDocumentNotebook);
+    Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &Vx_MainFrame::OnNotebookTabRightUp, this, kDocumentNotebook);
+    Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnNotebookTabDClick, this, kDocumentNotebook);
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &Vx_MainFrame::OnStripPageChanging, this, kStripFirst, kStripLast);
+    Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &Vx_MainFrame::OnStripTabRightUp, this, kStripFirst, kStripLast);
+    Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnStripTabDClick, this, kStripFirst, kStripLast);
+    for (const wxEventTypeTag<wxAuiNotebookEvent>& type : {wxEVT_AUINOTEBOOK_BEGIN_DRAG, wxEVT_AUINOTEBOOK_DRAG_MOTION, wxEVT_AUINOTEBOOK_END_DRAG,
+                             wxEVT_AUINOTEBOOK_BUTTON, wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN,
+                             wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP, wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN,
+                             wxEVT_AUINOTEBOOK_BG_DCLICK})
+        Bind(type, &Vx_MainFrame::OnStripConsumed, this, kStripFirst, kStripLast);
+}
+
+void Vx_MainFrame::RunCommand(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void Vx_MainFrame::OnMenuCommand(wxCommandEvent& event) {
+    using namespace Vx_Cmd;
+    switch (event.GetId()) {
+        case kNew: OpenFile(wxString(), false); break;
+        case kOpen: ShowOpenDialog(); break;
+        case kSave:
+            if (m_currentEditor) SaveDocument(m_currentGroup, -1, false, false);
+            break;
+        case kSaveAs:
+            if (m_currentEditor) SaveDocument(m_currentGroup, -1, false, true);
+            break;
+        case kSaveAll: SaveAllDocuments(); break;
+        case kClose:
+            if (m_currentEditor) CloseDocument(m_currentGroup, -1, true);
+            break;
+        case kClosePage:
+            if (m_currentEditor) CloseGroup(m_currentGroup, true);
+            break;
+        case kCloseAll:
+            if (QueryCloseAll()) CloseAllGroups();
+            break;
+        case kExit: Close(false); break;
+        case kPreviousWindow: ActivateNeighbourGroup(false); break;
+        case kNextWindow: ActivateNeighbourGroup(true); break;
+        case kGoToCurrentDir:
+            if (m_currentEditor) GoToDirectory(m_currentEditor->m_filePath);
+            break;
+        case kReadOnly:
+            if (m_currentEditor) m_currentEditor->SetReadOnly(!m_currentEditor->GetReadOnly());
+            break;
+        default: break;
+    }
+}
+
+void Vx_MainFrame::OnRecentFile(wxCommandEvent& event) {
+    const size_t index = static_cast<size_t>(event.GetId() - Vx_Cmd::kRecentFirst);
+    if (index >= m_recentFiles->GetCount()) return;
+    const wxString path = m_recentFiles->GetEntry(index);
+    if (!path.empty()) OpenFile(path, true);
+}
+
+void Vx_MainFrame::OnEditorCommand(wxCommandEvent& event) {
+    // The basic editing commands carry accelerators that would otherwise take
+    // these keys away from the editor.
+    Vx_Edit* editor = m_currentEditor;
+    if (!editor) return;
+    switch (event.GetId()) {
+        case Vx_Cmd::kUndo: editor->Undo(); break;
+        case Vx_Cmd::kRedo: editor->Redo(); break;
+        case Vx_Cmd::kCut: editor->Cut(); break;
+        case Vx_Cmd::kCopy: editor->Copy(); break;
+        case Vx_Cmd::kPaste: editor->Paste(); break;
+        case Vx_Cmd::kSelectAll: editor->SelectAll(); break;
+        case Vx_Cmd::kDelete:
+            if (wxWindow::FindFocus() == editor) editor->Clear();
+            break;
+        case Vx_Cmd::kInsertTab: editor->Tab(); break;
+        case Vx_Cmd::kRemoveTab: editor->BackTab(); break;
+        default: break;
+    }
+}
+
+void Vx_MainFrame::ShowPopup(wxMenu* menu) {
+    if (m_popupHook) {
+        m_popupHook(menu);
+        return;
+    }
+    PopupMenu(menu);
+}

@@ -1,0 +1,141 @@
+// Opening documents: every way of opening ends in OpenFile.
+#include "mainframe/main_frame.h"
+
+#include "config/config.h"
+#include "config/history_list.h"
+#include "editor/edit.h"
+#include "mainframe/open_dialog_filters.h"
+#include "tabs/e_aui_notebook.h"
+#include "tabs/file_identity.h"
+#include "tabs/mark_page_ctrl.h"
+#include "tabs/page_group.h"
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wupdlock.h>
+
+namespace {
+
+void ReportPathProblem(const wxString& message, const wxString& path) { wxLogError("%s", message + "\n\n" + path); }
+
+}  // namespace
+
+void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
+    wxWindowUpdateLocker lock(m_notebook);
+    if (path.empty()) {
+        ++m_untitledCounter;
+        NewDocument(wxString::Format(_("Untitled %d"), m_untitledCounter));
+        return;
+    }
+    const int found = FindDocumentGroup(path);
+    if (found >= 1) return;
+    if (validate && !CheckOpenPath(path)) return;
+
+    const wxString name = wxFileName(path).GetFullName();
+    Vx_Edit* target = nullptr;
+    if (m_currentEditor && m_pageGroups && found < 0) {
+        const int group = -found - 1;
+        const int document = AddDocumentToGroup(group, name);
+        Vx_PageGroup* pageGroup = GetGroup(group);
+        target = pageGroup->GetDocument(document);
+        ActivateDocument(group, document);
+        pageGroup->GetStrip()->MakeTabVisibleAfterLayout(document);
+        pageGroup->GetStrip()->Refresh();
+    } else if (m_currentEditor && !m_currentEditor->IsModified() && m_currentEditor->m_filePath.empty()) {
+        // An untouched untitled document takes the file.
+        target = m_currentEditor;
+    } else {
+        NewDocument(name);
+        target = GetGroup(m_notebook->GetSelection())->GetDocument(0);
+    }
+
+    const bool loaded = target->LoadFile(path, wxString());
+    if (loaded || !validate) {
+        target->m_caption = name;
+        // The history lists closed files; an open file is not in it.
+        m_recentFiles->RemoveEntry(path);
+        const bool restore = !g_config || g_config->SetPath("/CaretPos").ReadBool("Restore", true);
+        int64_t position = 0;
+        int topLine = 0;
+        if (restore && m_caretPositions.Lookup(path, position, topLine)) {
+            target->GotoPosAndScrollLeft(static_cast<int>(position));
+            target->SetFirstVisibleLine(topLine);
+        }
+        ActivateEditor(target);
+    } else {
+        ReportPathProblem(_("Cannot load this file:"), path);
+    }
+}
+
+int Vx_MainFrame::FindDocumentGroup(const wxString& path) {
+    const wxString directory = FileDirectory(path);
+    int candidate = 0;
+    for (int i = 0; i < GetGroupCount(); ++i) {
+        Vx_PageGroup* group = GetGroup(i);
+        if (!group || group->GetDocumentCount() == 0) continue;
+        if (FilePathKey(FileDirectory(group->GetDocument(0)->m_filePath)) != FilePathKey(directory)) continue;
+        for (size_t j = 0; j < group->GetDocumentCount(); ++j) {
+            if (IsSameFilePath(group->GetDocument(j)->m_filePath, path)) {
+                ActivateDocument(i, static_cast<int>(j));
+                return i + 1;
+            }
+        }
+        if (candidate == 0 || i == m_notebook->GetSelection()) candidate = i + 1;
+    }
+    return -candidate;
+}
+
+bool Vx_MainFrame::CheckOpenPath(const wxString& path) {
+    if (wxDirExists(path)) {
+        ReportPathProblem(_("This is a Directory:"), path);
+        return false;
+    }
+    if (!wxFileExists(path)) {
+        ReportPathProblem(_("This file does not exist:"), path);
+        return false;
+    }
+    if (!wxDirExists(FileDirectoryWithSeparator(path))) {
+        ReportPathProblem(_("The Parent Directory of this file does not exist:"), path);
+        return false;
+    }
+    if (!wxIsReadable(path)) {
+        ReportPathProblem(_("Cannot access this file:"), path);
+        return false;
+    }
+    return true;
+}
+
+void Vx_MainFrame::OpenHandOffText(const wxString& text) {
+    wxString path;
+    for (wxUniChar c : text) {
+        if (c == 0) break;
+        if (c == '|') {
+            OpenFile(path, true);
+            path.clear();
+        } else {
+            path += c;
+        }
+    }
+}
+
+void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
+    if (m_currentEditor) m_currentEditor->SetFocus();
+    for (const wxString& path : paths)
+        if (!path.empty()) OpenFile(path, true);
+}
+
+void Vx_MainFrame::ShowOpenDialog() {
+    wxString start = m_currentEditor ? m_currentEditor->m_filePath : wxString();
+    if (start.empty() && m_recentFiles->GetCount() > 0) start = m_recentFiles->GetEntry(0);
+    const wxString extension = wxFileName(start).GetExt();
+    const FileTypeFilters filters = GetSyntaxFileFilters();
+    const wxString wildcard = MakeFilterString(filters);
+    wxFileDialog dialog(this, _("Open File"), FileDirectoryWithSeparator(start), wxString(),
+                        wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard,
+                        wxFD_OPEN | wxFD_MULTIPLE);
+    if (!wildcard.empty()) dialog.SetFilterIndex(ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension));
+    if (dialog.ShowModal() != wxID_OK) return;
+    for (const wxString& path : GetChosenPaths(dialog)) OpenFile(path, true);
+}

@@ -1,0 +1,207 @@
+// Saving and closing: the questions and their order, cancel, failed saves,
+// Save As into another directory, what closing documents leave behind.
+#include "frame_fixture.h"
+
+#include "config/history_list.h"
+#include "mainframe/command_ids.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+
+namespace vxtest {
+namespace {
+
+// Answers a message box and records its text.
+class RecordedAnswer : public wxExpectModalBase<wxMessageDialog> {
+public:
+    RecordedAnswer(int answer, wxArrayString* asked) : m_answer(answer), m_asked(asked) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        m_asked->Add(dialog->GetMessage());
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    wxArrayString* m_asked;
+};
+
+class CloseTest : public FrameTest {
+protected:
+    wxString File(const std::string& name, const std::string& text = "text\n") {
+        return wxString::FromUTF8(m_dir.Write(name, text));
+    }
+    static wxString Question(const wxString& name) { return "Do you want to save this file?\n\n" + name; }
+};
+
+TEST_F(CloseTest, ModifiedUntitledDocumentAsksThenOffersItsName) {
+    CreateFrame();
+    m_frame->RunCommand(Vx_Cmd::kNew);
+    Type(Editor(0), "keep me");
+    wxArrayString asked;
+    // Yes, then cancel the file dialog: the document stays open.
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kClose), RecordedAnswer(wxID_YES, &asked),
+                  wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Question("Untitled 1"));
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_TRUE(Editor(0)->IsModified());
+
+    // Yes and a file name: saved there, then closed.
+    const wxString target = wxString::FromUTF8(m_dir.Path("saved.txt"));
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kClose), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  wxExpectModal<wxFileDialog>(target));
+    EXPECT_EQ(m_frame->GetGroupCount(), 0);
+    EXPECT_EQ(m_dir.Read("saved.txt"), "keep me");
+}
+
+TEST_F(CloseTest, ExitAsksSelectedGroupFirstThenOthersFromTheLastAndCancelKeepsAll) {
+    g_config->SetPath("/GroupTAB").WriteBool("yes", true);
+    CreateFrame();
+    const wxString a = File("one/a.txt"), b = File("one/b.txt"), c = File("two/c.txt"), d = File("three/d.txt");
+    for (const wxString& path : {a, b, c, d}) m_frame->OpenFile(path, true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 3);
+    for (Vx_Edit* editor : {Editor(0, 0), Editor(0, 1), Editor(1), Editor(2)}) Type(editor, "x");
+    m_frame->ActivateDocument(1, 0);
+
+    wxArrayString asked;
+    wxTEST_DIALOG(EXPECT_FALSE(m_frame->Close(false)), RecordedAnswer(wxID_NO, &asked),
+                  RecordedAnswer(wxID_NO, &asked), RecordedAnswer(wxID_CANCEL, &asked));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], Question(c));
+    EXPECT_EQ(asked[1], Question(d));
+    EXPECT_EQ(asked[2], Question(a));
+    PumpEvents();
+    EXPECT_EQ(m_frame->GetGroupCount(), 3);
+    EXPECT_EQ(DocumentCount(0), 2u);
+    EXPECT_TRUE(Editor(0, 1)->IsModified());
+
+    // Answer no to everything: the frame closes, the files keep their text,
+    // and the recent files list them in the reverse order of asking.
+    m_frame->ActivateDocument(1, 0);
+    wxTEST_DIALOG(EXPECT_TRUE(m_frame->Close(false)), wxExpectModal<wxMessageDialog>(wxID_NO),
+                  wxExpectModal<wxMessageDialog>(wxID_NO), wxExpectModal<wxMessageDialog>(wxID_NO),
+                  wxExpectModal<wxMessageDialog>(wxID_NO));
+    m_frame = nullptr;
+    PumpEvents();
+    EXPECT_EQ(m_dir.Read("one/a.txt"), "text\n");
+    g_config->SetPath("/RecentFiles");
+    HistoryList recent(9, nullptr, 0);
+    recent.Load(*g_config);
+    ASSERT_EQ(recent.GetCount(), 4u);
+    EXPECT_EQ(recent.GetEntry(0), b);
+    EXPECT_EQ(recent.GetEntry(1), a);
+    EXPECT_EQ(recent.GetEntry(2), d);
+    EXPECT_EQ(recent.GetEntry(3), c);
+}
+
+TEST_F(CloseTest, CaretPositionsAreStoredForClosedFiles) {
+    CreateFrame();
+    const wxString a = File("a.txt", "0123456789\n0123456789\n");
+    m_frame->OpenFile(a, true);
+    Editor(0)->GotoPos(13);
+    ASSERT_TRUE(CloseFrame());
+    RestartConfig();
+    g_config->SetPath("/ReloadFiles").WriteBool("Load", false);
+    CreateFrame();
+    EXPECT_EQ(m_frame->GetGroupCount(), 0);
+    int64_t position = 0;
+    int topLine = 0;
+    ASSERT_TRUE(m_frame->GetCaretPosStore().Lookup(a, position, topLine));
+    EXPECT_EQ(position, 13);
+    m_frame->OpenFile(a, true);
+    EXPECT_EQ(Editor(0)->GetCurrentPos(), 13);
+}
+
+TEST_F(CloseTest, FailedSaveKeepsTheDocumentOpenAndModified) {
+    CreateFrame();
+    const wxString a = File("gone/a.txt");
+    m_frame->OpenFile(a, true);
+    Type(Editor(0), "precious");
+    // The folder disappears: nothing can be written there any more.
+    ASSERT_TRUE(wxRemoveFile(a));
+    ASSERT_TRUE(wxRmdir(wxString::FromUTF8(m_dir.Path("gone"))));
+    wxArrayString shown;
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kClose), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  RecordedAnswer(wxID_OK, &shown));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Cannot save this file:\n\n" + a);
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_TRUE(Editor(0)->IsModified());
+    EXPECT_TRUE(Editor(0)->GetText().Contains("precious"));
+
+    // The same at exit: the window stays.
+    wxTEST_DIALOG(EXPECT_FALSE(m_frame->Close(false)), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_EQ(m_frame->GetGroupCount(), 1);
+}
+
+TEST_F(CloseTest, SaveAsIntoAnotherDirectoryMovesTheDocumentToItsOwnGroup) {
+    g_config->SetPath("/GroupTAB").WriteBool("yes", true);
+    CreateFrame();
+    const wxString a = File("one/a.txt"), b = File("one/b.txt");
+    m_frame->OpenFile(a, true);
+    m_frame->OpenFile(b, true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+
+    // Same directory: it stays.
+    const wxString sameDir = wxString::FromUTF8(m_dir.Path("one/b2.txt"));
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSaveAs), wxExpectModal<wxFileDialog>(sameDir));
+    EXPECT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "b2.txt");
+
+    m_dir.Write("two/.keep", "");
+    const wxString otherDir = wxString::FromUTF8(m_dir.Path("two/b3.txt"));
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSaveAs), wxExpectModal<wxFileDialog>(otherDir));
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(DocumentCount(0), 1u);
+    EXPECT_EQ(m_frame->GetCurrentGroup(), 1);
+    EXPECT_EQ(CurrentPath(), otherDir);
+    EXPECT_TRUE(FileExists(m_dir.Path("two/b3.txt")));
+}
+
+TEST_F(CloseTest, SaveAllStopsAtACancelledDialog) {
+    CreateFrame();
+    const wxString a = File("a.txt");
+    m_frame->OpenFile(a, true);
+    m_frame->RunCommand(Vx_Cmd::kNew);
+    Type(Editor(1), "new text");
+    m_frame->OpenFile(File("b.txt"), true);
+    Type(Editor(0), "A");
+    Type(Editor(2), "B");
+    m_frame->ActivateDocument(2, 0);
+    // Visits b (selected), then the untitled one (cancelled): a stays unsaved.
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSaveAll), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+    EXPECT_EQ(m_dir.Read("b.txt"), "Btext\n");
+    EXPECT_EQ(m_dir.Read("a.txt"), "text\n");
+    EXPECT_TRUE(Editor(0)->IsModified());
+}
+
+TEST_F(CloseTest, ClosingLastDocumentOfAGroupMakesTheLastPageCurrent) {
+    CreateFrame();
+    m_frame->OpenFile(File("a.txt"), true);
+    m_frame->OpenFile(File("b.txt"), true);
+    m_frame->OpenFile(File("c.txt"), true);
+    m_frame->ActivateDocument(0, 0);
+    m_frame->RunCommand(Vx_Cmd::kClosePage);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(m_frame->GetCurrentGroup(), 1);
+    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "c.txt");
+}
+
+TEST_F(CloseTest, ClosingActiveDocumentOfThreeShowsTheOneThatTookItsPlace) {
+    g_config->SetPath("/GroupTAB").WriteBool("yes", true);
+    CreateFrame();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) m_frame->OpenFile(File(name), true);
+    ASSERT_EQ(DocumentCount(0), 3u);
+    m_frame->ActivateDocument(0, 1);
+    m_frame->RunCommand(Vx_Cmd::kClose);
+    ASSERT_EQ(DocumentCount(0), 2u);
+    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "c.txt");
+    EXPECT_EQ(m_frame->GetGroup(0)->GetShownEditor(), m_frame->GetCurrentEditor());
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -1,0 +1,80 @@
+// A real main window on the test display with an in-memory settings document
+// of its own, and helpers to reach its documents.
+#pragma once
+
+// The toolkit's full header first: its testing header needs it.
+#include <wx/wx.h>
+
+#include "support/gui_util.h"
+
+#include "config/config.h"
+#include "editor/edit.h"
+#include "mainframe/main_frame.h"
+#include "tabs/e_aui_notebook.h"
+#include "tabs/page_group.h"
+
+#include <memory>
+
+namespace vxtest {
+
+class FrameTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_config = std::make_unique<Vx_Config>("Vexmir");
+        g_config = m_config.get();
+    }
+    void TearDown() override {
+        if (m_frame) {
+            m_frame->Destroy();
+            m_frame = nullptr;
+        }
+        GuiTest::TearDown();
+        g_config = nullptr;
+    }
+
+    Vx_MainFrame* CreateFrame() {
+        m_frame = new Vx_MainFrame(nullptr, 1, "Vexmir", wxDefaultPosition, wxSize(1000, 700),
+                                   wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
+        m_frame->m_popupHook = [this](wxMenu* menu) { m_poppedUp = menu; };
+        m_frame->Show();
+        PumpEvents();
+        return m_frame;
+    }
+    // Closes the frame as the window manager does (vetoable); true when it went.
+    bool CloseFrame() {
+        const bool closed = m_frame->Close(false);
+        PumpEvents();
+        if (closed) m_frame = nullptr;
+        return closed;
+    }
+    // Saves the settings as the application does at exit and starts afresh
+    // from the document's text.
+    void RestartConfig() {
+        const std::string xml = g_config->ToXml();
+        TempDir dir;
+        const std::string file = dir.Write("Vexmir.xml", xml);
+        m_config = Vx_Config::OpenExisting(wxString::FromUTF8(file), "Vexmir", 1);
+        ASSERT_TRUE(m_config);
+        g_config = m_config.get();
+    }
+
+    Vx_Edit* Editor(int group, int document = 0) {
+        Vx_PageGroup* pageGroup = m_frame->GetGroup(group);
+        return pageGroup ? pageGroup->GetDocument(document) : nullptr;
+    }
+    size_t DocumentCount(int group) { return m_frame->GetGroup(group)->GetDocumentCount(); }
+    wxString CurrentPath() {
+        return m_frame->GetCurrentEditor() ? m_frame->GetCurrentEditor()->m_filePath : wxString("<none>");
+    }
+    void Type(Vx_Edit* editor, const wxString& text) {
+        editor->AddText(text);
+        PumpEvents(std::chrono::milliseconds(10));
+    }
+
+    std::unique_ptr<Vx_Config> m_config;
+    Vx_MainFrame* m_frame = nullptr;
+    wxMenu* m_poppedUp = nullptr;
+    TempDir m_dir;
+};
+
+}  // namespace vxtest

@@ -1,0 +1,151 @@
+// The main window's panes, bars, settings and view commands.
+#include "frame_fixture.h"
+
+#include "config/history_list.h"
+#include "encodings/encoding_catalog.h"
+#include "mainframe/command_ids.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/dirctrl.h>
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+namespace vxtest {
+namespace {
+
+using FrameLayoutTest = FrameTest;
+
+TEST_F(FrameLayoutTest, FirstStartShowsEveryPaneAndNoDocument) {
+    CreateFrame();
+    wxAuiManager& manager = m_frame->GetAuiManager();
+    for (const char* name : {"ToolBar1", "SearchToolbar", "NoteBook", "Output", "DirTree", "DirList"})
+        EXPECT_TRUE(manager.GetPane(name).IsShown()) << name;
+    EXPECT_EQ(manager.GetPane("Output").caption, "Output");
+    EXPECT_EQ(manager.GetPane("DirTree").caption, "Directories");
+    EXPECT_EQ(manager.GetPane("DirList").caption, "Files: " + m_frame->GetDirectoryTree()->GetPath());
+    EXPECT_EQ(m_frame->GetFileListDirectory(), wxGetHomeDir());
+    EXPECT_TRUE(m_frame->GetStatusBar());
+    EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 7);
+    EXPECT_EQ(m_frame->GetTitle(), "Vexmir");
+    EXPECT_EQ(m_frame->GetGroupCount(), 0);
+    EXPECT_EQ(m_frame->GetCurrentEditor(), nullptr);
+
+    wxAuiNotebook* output = m_frame->GetOutputNotebook();
+    ASSERT_EQ(output->GetPageCount(), 6u);
+    EXPECT_EQ(output->GetPageText(0), "History");
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(output->GetPageText(i), wxString::Format("Log %d", i));
+    EXPECT_EQ(output->GetSelection(), 1);
+
+    EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kMainToolBar, m_frame));
+    EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kSearchCombo, m_frame));
+    EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kFileList, m_frame));
+    EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kDirectoryTree, m_frame));
+    EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kBrowserCombo, m_frame));
+    EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kBrowserSearchButton, m_frame));
+}
+
+TEST_F(FrameLayoutTest, HiddenStatusBarStaysHiddenAtNextStartAndComesBack) {
+    CreateFrame();
+    m_frame->RunCommand(Vx_Cmd::kViewStatusBar);
+    EXPECT_EQ(m_frame->GetStatusBar(), nullptr);
+    ASSERT_TRUE(CloseFrame());
+    RestartConfig();
+
+    CreateFrame();
+    EXPECT_EQ(m_frame->GetStatusBar(), nullptr);
+    m_frame->UpdateWindowUI();
+    EXPECT_FALSE(m_frame->GetMenuBar()->IsChecked(Vx_Cmd::kViewStatusBar));
+    m_frame->RunCommand(Vx_Cmd::kViewStatusBar);
+    ASSERT_NE(m_frame->GetStatusBar(), nullptr);
+    EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
+    m_frame->UpdateWindowUI();
+    EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(Vx_Cmd::kViewStatusBar));
+}
+
+TEST_F(FrameLayoutTest, ClosedOutputPaneRestoresClosedAndFilesPaneReturns) {
+    CreateFrame();
+    m_frame->GetPane(m_frame->GetOutputNotebook()).Hide();
+    m_frame->RunCommand(Vx_Cmd::kViewFiles);
+    m_frame->GetAuiManager().Update();
+    EXPECT_FALSE(m_frame->GetAuiManager().GetPane("DirList").IsShown());
+    ASSERT_TRUE(CloseFrame());
+    RestartConfig();
+
+    CreateFrame();
+    EXPECT_FALSE(m_frame->GetAuiManager().GetPane("Output").IsShown());
+    // Start-up moves the file list to its directory, which shows the pane.
+    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("DirList").IsShown());
+}
+
+TEST_F(FrameLayoutTest, ViewCommandsToggleTheirPanes) {
+    CreateFrame();
+    const struct {
+        int id;
+        const char* pane;
+    } cases[] = {{Vx_Cmd::kViewMainToolbar, "ToolBar1"},
+                 {Vx_Cmd::kViewSearchToolbar, "SearchToolbar"},
+                 {Vx_Cmd::kViewDirectories, "DirTree"},
+                 {Vx_Cmd::kViewFiles, "DirList"}};
+    for (const auto& c : cases) {
+        m_frame->RunCommand(c.id);
+        m_frame->UpdateWindowUI();
+        EXPECT_FALSE(m_frame->GetAuiManager().GetPane(c.pane).IsShown()) << c.pane;
+        EXPECT_FALSE(m_frame->GetMenuBar()->IsChecked(c.id)) << c.pane;
+        m_frame->RunCommand(c.id);
+        m_frame->UpdateWindowUI();
+        EXPECT_TRUE(m_frame->GetAuiManager().GetPane(c.pane).IsShown()) << c.pane;
+        EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(c.id)) << c.pane;
+    }
+}
+
+TEST_F(FrameLayoutTest, StayOnTopAndFullScreenAreNotKept) {
+    CreateFrame();
+    m_frame->GetMenuBar()->Check(Vx_Cmd::kStayOnTop, true);
+    m_frame->RunCommand(Vx_Cmd::kStayOnTop);
+    EXPECT_TRUE(m_frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    m_frame->GetMenuBar()->Check(Vx_Cmd::kStayOnTop, false);
+    m_frame->RunCommand(Vx_Cmd::kStayOnTop);
+    EXPECT_FALSE(m_frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+
+    m_frame->RunCommand(Vx_Cmd::kFullScreen);
+    EXPECT_TRUE(m_frame->IsFullScreen());
+    EXPECT_TRUE(m_frame->GetMenuBar()->IsChecked(Vx_Cmd::kFullScreen));
+    m_frame->RunCommand(Vx_Cmd::kFullScreen);
+    EXPECT_FALSE(m_frame->IsFullScreen());
+}
+
+TEST_F(FrameLayoutTest, SettingsWrittenAtCloseAndEncodingHistoryCapped) {
+    // Eleven known names and one unknown: only the first nine known ones load.
+    g_config->SetPath("/EncodingMenuHistory");
+    Vx_ConfigIterator iterator;
+    g_config->AppendTextChild("File", "NO-SUCH-ENCODING", iterator, true);
+    const int known = std::min(GetEncodingCount(), 11);
+    for (int i = 0; i < known; ++i) g_config->AppendTextChild("File", GetEncodingName(i), iterator, true);
+    g_config->SetPath("/EncodingReload").WriteBool("reload", false);
+
+    CreateFrame();
+    EXPECT_FALSE(m_frame->IsReloadMode());
+    HistoryList& history = m_frame->GetEncodingHistory();
+    ASSERT_EQ(history.GetCount(), static_cast<size_t>(std::min(known, 9)));
+    // Read in stored order, each added to the front: the last read is newest.
+    EXPECT_EQ(history.GetKey(0), std::min(known, 9) - 1);
+    EXPECT_EQ(history.GetEntry(0), GetEncodingDescription(history.GetKey(0)));
+    EXPECT_TRUE(m_frame->GetMenuBar()->FindItem(Vx_Cmd::kEncodingHistoryFirst));
+
+    ASSERT_TRUE(CloseFrame());
+    g_config->SetPath("/MainFrame");
+    EXPECT_TRUE(g_config->HasAttribute("WindowWidth"));
+    EXPECT_TRUE(g_config->ReadBool("StatusBar", false));
+    EXPECT_FALSE(g_config->ReadString("Layouts", "").empty());
+    EXPECT_FALSE(g_config->SetPath("/EncodingReload").ReadBool("reload", true));
+    // Stored oldest first, so that reading back restores the order.
+    g_config->SetPath("/EncodingMenuHistory");
+    Vx_ConfigIterator read;
+    wxString first;
+    ASSERT_TRUE(g_config->NextChildText("File", first, read));
+    EXPECT_EQ(first, GetEncodingName(0));
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -1,0 +1,197 @@
+// Opening documents: already open, untitled reuse, groups by directory, path
+// checks, the hand-off text and the recent files.
+#include "frame_fixture.h"
+
+#include "config/history_list.h"
+#include "mainframe/command_ids.h"
+#include "tabs/mark_page_ctrl.h"
+
+#include <wx/menu.h>
+
+namespace vxtest {
+namespace {
+
+class OpenTest : public FrameTest {
+protected:
+    wxString File(const std::string& name, const std::string& text = "text\n") {
+        return wxString::FromUTF8(m_dir.Write(name, text));
+    }
+    void EnablePageGroups() { g_config->SetPath("/GroupTAB").WriteBool("yes", true); }
+};
+
+TEST_F(OpenTest, AlreadyOpenFileIsActivatedNotLoadedAgain) {
+    CreateFrame();
+    const wxString a = File("a.txt"), b = File("b.txt");
+    m_frame->OpenFile(a, true);
+    m_frame->OpenFile(b, true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    Vx_Edit* first = Editor(0);
+    first->AddText("typed");
+    m_frame->OpenFile(a, true);
+    EXPECT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(m_frame->GetCurrentEditor(), first);
+    EXPECT_TRUE(first->GetText().Contains("typed"));
+    EXPECT_EQ(m_frame->GetTitle(), a + " - Vexmir");
+}
+
+TEST_F(OpenTest, PathsDifferingInLetterCaseOpenTwoDocuments) {
+    CreateFrame();
+    const wxString lower = File("a.txt", "lower\n"), upper = File("A.txt", "upper\n");
+    m_frame->OpenFile(lower, true);
+    m_frame->OpenFile(upper, true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(Editor(1)->m_filePath, upper);
+    EXPECT_EQ(Editor(1)->GetText(), "upper\n");
+}
+
+TEST_F(OpenTest, UntouchedUntitledDocumentTakesTheFileTypedOneDoesNot) {
+    CreateFrame();
+    m_frame->RunCommand(Vx_Cmd::kNew);
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(Editor(0)->m_caption, "Untitled 1");
+    EXPECT_EQ(m_frame->GetTitle(), " - Vexmir");
+    m_frame->OpenFile(File("a.txt"), true);
+    EXPECT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(Editor(0)->m_caption, "a.txt");
+
+    m_frame->RunCommand(Vx_Cmd::kNew);
+    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "Untitled 2");
+    Type(m_frame->GetCurrentEditor(), "x");
+    m_frame->OpenFile(File("b.txt"), true);
+    EXPECT_EQ(m_frame->GetGroupCount(), 3);
+    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "b.txt");
+}
+
+TEST_F(OpenTest, PageGroupsCollectFilesOfOneDirectory) {
+    EnablePageGroups();
+    CreateFrame();
+    ASSERT_TRUE(m_frame->ArePageGroupsEnabled());
+    const wxString a = File("a.txt"), b = File("b.txt"), c = File("sub/c.txt");
+    m_frame->OpenFile(a, true);
+    m_frame->OpenFile(b, true);
+    m_frame->OpenFile(c, true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(DocumentCount(0), 2u);
+    EXPECT_EQ(DocumentCount(1), 1u);
+    EXPECT_TRUE(m_frame->GetGroup(0)->GetStrip()->IsShown());
+    // Already open in the first group: activated there.
+    m_frame->OpenFile(a, true);
+    EXPECT_EQ(m_frame->GetCurrentGroup(), 0);
+    EXPECT_EQ(CurrentPath(), a);
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), "a.txt");
+}
+
+TEST_F(OpenTest, WithoutPageGroupsEveryFileHasItsTabAndNoStrip) {
+    CreateFrame();
+    m_frame->OpenFile(File("a.txt"), true);
+    m_frame->OpenFile(File("b.txt"), true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_FALSE(m_frame->GetGroup(0)->GetStrip()->IsShown());
+    Type(Editor(1), "x");
+    PumpEvents();
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(1), "*b.txt");
+}
+
+TEST_F(OpenTest, UnusablePathsAreReportedAndOpenNothing) {
+    CreateFrame();
+    const struct {
+        wxString path;
+        const char* message;
+    } cases[] = {
+        {wxString::FromUTF8(m_dir.Path()), "This is a Directory:"},
+        {wxString::FromUTF8(m_dir.Path("missing.txt")), "This file does not exist:"},
+        {wxString::FromUTF8(m_dir.Path("nowhere/missing.txt")), "This file does not exist:"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        m_frame->OpenFile(c.path, true);
+        EXPECT_TRUE(log.Contains(wxString(c.message) + "\n\n" + c.path)) << c.path;
+        EXPECT_EQ(m_frame->GetGroupCount(), 0) << c.path;
+    }
+}
+
+TEST_F(OpenTest, HandOffTextOpensOnlyBarTerminatedPaths) {
+    CreateFrame();
+    const wxString a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
+    wxString text = a + "|" + b;
+    m_frame->OpenHandOffText(text);
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(Editor(0)->m_filePath, a);
+
+    wxString withNul = c + "|";
+    withNul += wxUniChar(0);
+    withNul += b + "|";
+    m_frame->OpenHandOffText(withNul);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(Editor(1)->m_filePath, c);
+}
+
+TEST_F(OpenTest, ClosedFileReturnsToRecentFilesAndLeavesThemWhenOpened) {
+    CreateFrame();
+    const wxString a = File("a.txt", "line 1\nline 2\nline 3\n");
+    m_frame->OpenFile(a, true);
+    Editor(0)->GotoPos(9);
+    m_frame->RunCommand(Vx_Cmd::kClose);
+    EXPECT_EQ(m_frame->GetGroupCount(), 0);
+    HistoryList& recent = m_frame->GetRecentFiles();
+    ASSERT_EQ(recent.GetCount(), 1u);
+    EXPECT_EQ(recent.GetEntry(0), a);
+    EXPECT_TRUE(m_frame->GetMenuBar()->FindItem(Vx_Cmd::kRecentFirst));
+
+    m_frame->RunCommand(Vx_Cmd::kRecentFirst);
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(recent.GetCount(), 0u);
+    EXPECT_FALSE(m_frame->GetMenuBar()->FindItem(Vx_Cmd::kRecentFirst));
+    // The caret comes back where it was.
+    EXPECT_EQ(Editor(0)->GetCurrentPos(), 9);
+}
+
+TEST_F(OpenTest, CaretIsNotRestoredWhenRestoreIsOff) {
+    g_config->SetPath("/CaretPos").WriteBool("Restore", false);
+    CreateFrame();
+    const wxString a = File("a.txt", "line 1\nline 2\n");
+    m_frame->OpenFile(a, true);
+    Editor(0)->GotoPos(9);
+    m_frame->RunCommand(Vx_Cmd::kClose);
+    m_frame->OpenFile(a, true);
+    EXPECT_EQ(Editor(0)->GetCurrentPos(), 0);
+}
+
+TEST_F(OpenTest, OpenDialogOpensTheChosenFile) {
+    CreateFrame();
+    const wxString a = File("a.txt");
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kOpen), wxExpectModal<wxFileDialog>(a));
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(CurrentPath(), a);
+}
+
+TEST_F(OpenTest, TabMenusAndDoubleClickGoToTheDirectory) {
+    EnablePageGroups();
+    CreateFrame();
+    m_frame->OpenFile(File("a.txt"), true);
+    m_frame->OpenFile(File("b.txt"), true);
+    Vx_MarkPageCtrl* strip = m_frame->GetGroup(0)->GetStrip();
+    // A click on the strip's active tab still activates its document.
+    wxAuiNotebookEvent changing(wxEVT_AUINOTEBOOK_PAGE_CHANGING, strip->GetId());
+    changing.SetSelection(0);
+    changing.SetEventObject(strip);
+    strip->GetEventHandler()->ProcessEvent(changing);
+    EXPECT_EQ(m_frame->GetCurrentEditor(), Editor(0, 0));
+
+    wxAuiNotebookEvent rightUp(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, strip->GetId());
+    rightUp.SetSelection(1);
+    rightUp.SetEventObject(strip);
+    strip->GetEventHandler()->ProcessEvent(rightUp);
+    EXPECT_EQ(m_frame->GetCurrentEditor(), Editor(0, 1));
+    ASSERT_EQ(m_poppedUp, m_frame->GetStripTabPopup());
+    EXPECT_EQ(m_poppedUp->GetMenuItemCount(), 5u);
+
+    wxAuiNotebookEvent dclick(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, m_frame->GetDocumentNotebook()->GetId());
+    dclick.SetSelection(0);
+    dclick.SetEventObject(m_frame->GetDocumentNotebook());
+    m_frame->GetDocumentNotebook()->GetEventHandler()->ProcessEvent(dclick);
+    EXPECT_EQ(m_frame->GetFileListDirectory(), wxString::FromUTF8(m_dir.Path()));
+}
+
+}  // namespace
+}  // namespace vxtest
