@@ -2,7 +2,6 @@
 // margin clicks, the line-number margin, bookmarks and the active editor.
 #include "edit_fixture.h"
 
-#include <dlfcn.h>
 
 using namespace vxtest;
 using namespace Vx_EditIds;
@@ -57,28 +56,6 @@ TEST_F(EditTest, GetLineIndentOfTheCaretLine) {
     EXPECT_EQ("", m_edit->GetLineIndent(2));
 }
 
-// Reads one pixel of the X screen through GDK, which the toolkit has loaded
-// (the toolkit's screen DC keeps serving its first picture on GTK 3).
-wxColour ScreenPixel(const wxPoint& at) {
-    using RootFn = void* (*)();
-    using GrabFn = void* (*)(void*, int, int, int, int);
-    using PixelsFn = unsigned char* (*)(void*);
-    using UnrefFn = void (*)(void*);
-    static auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-    static auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-    static auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-    static auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!root || !grab || !pixels || !unref)
-        return wxNullColour;
-    void* pixbuf = grab(root(), at.x, at.y, 1, 1);
-    if (!pixbuf)
-        return wxNullColour;
-    const unsigned char* rgb = pixels(pixbuf);
-    wxColour colour(rgb[0], rgb[1], rgb[2]);
-    unref(pixbuf);
-    return colour;
-}
-
 // Brace highlighting is only visible on the screen: the brace styles get
 // colours of their own and the pixels under the braces are read back.
 class BraceTest : public EditTest {
@@ -93,16 +70,9 @@ protected:
         m_edit->SetMarginWidth(kMarginBookmarks, 0);
     }
 
-    // Colour in the middle of the character cell at pos.
-    wxColour ColourAt(int pos) {
-        m_edit->Refresh();
-        m_edit->Update();
-        PumpEvents(std::chrono::milliseconds(80));
-        // The top left corner of the cell: background, not the glyph.
-        const int x = m_edit->PointFromPosition(pos).x + 1;
-        const int y = m_edit->PointFromPosition(pos).y + 1;
-        return ScreenPixel(m_edit->ClientToScreen(wxPoint(x, y)));
-    }
+    // Colour of the top left corner of the character cell at pos: the
+    // background, not the glyph.
+    wxColour ColourAt(int pos) { return PixelAt(m_edit->PointFromPosition(pos) + wxPoint(1, 1)); }
 
     void PlaceCaret(int pos) {
         m_edit->GotoPos(pos);
@@ -354,6 +324,47 @@ TEST_F(BookmarkTest, ToggleAtCaret) {
     EXPECT_EQ(kBook, m_edit->MarkerGet(6) & kMarkerMaskMarks);
     m_edit->ToggleBookmarkAtCaret();
     EXPECT_EQ(0, m_edit->MarkerGet(6));
+}
+
+// Keys left to the main window's accelerators do nothing in the editor,
+// where the bare component would act on them.
+TEST_F(EditTest, ClearedKeysReachNoEditorCommand) {
+    struct Key {
+        int code;
+        bool ctrl, shift, alt;
+    };
+    const Key cleared[] = {{WXK_TAB, false, false, false}, {WXK_TAB, false, true, false}, {'A', true, false, false},
+                           {'C', true, false, false},      {'D', true, false, false},     {'D', true, true, false},
+                           {'F', true, false, true},       {'L', true, false, false},     {'L', true, true, false},
+                           {'T', true, false, false},      {'T', true, true, false},      {'U', true, false, false},
+                           {'U', true, true, false},       {'V', true, false, false},     {'X', true, false, false},
+                           {'Y', true, false, false},      {'Z', true, false, false}};
+    auto press = [](wxStyledTextCtrl* control, const Key& k) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = k.code;
+        key.m_controlDown = k.ctrl;
+        key.m_shiftDown = k.shift;
+        key.m_altDown = k.alt;
+        key.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(key);
+    };
+    const char* text = "first Line\nsecond line\n";
+    for (const Key& k : cleared) {
+        m_edit->SetText(text);
+        m_edit->AppendText("x");  // something to undo
+        m_edit->SetSelection(2, 4);
+        press(m_edit, k);
+        EXPECT_EQ(std::string(text) + "x", Bytes()) << "key " << k.code;
+        EXPECT_EQ(2, m_edit->GetSelectionLength()) << "key " << k.code;
+    }
+
+    // The same keys do reach a bare component.
+    auto* bare = new wxStyledTextCtrl(m_frame);
+    bare->SetText(text);
+    press(bare, {'A', true, false, false});
+    EXPECT_EQ(bare->GetLength(), bare->GetSelectionEnd() - bare->GetSelectionStart());
+    press(bare, {'U', true, true, false});
+    EXPECT_EQ("FIRST LINE\nSECOND LINE\n", bare->GetText());
 }
 
 TEST_F(EditTest, SearchHighlightFillsAndClearsIndicatorOne) {

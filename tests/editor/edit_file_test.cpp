@@ -131,9 +131,24 @@ TEST_F(EditFileTest, BytesThatAreNotCharactersReachTheComponent) {
     ASSERT_TRUE(m_edit->LoadFile(Write("cp.txt", "\x81\x00"s), "WINDOWS-1252"));
     EXPECT_EQ("\xF4\x90\x82\x81\0"s, Bytes());
 
-    // And all of them are drawn without trouble.
-    m_edit->Refresh();
-    PumpEvents();
+    // The component shows such bytes as dark blobs (the byte's hex on a
+    // dark box) where a letter would leave the cell's corner white.
+    SetBytes("a\xE9zz");
+    m_edit->StyleSetBackground(wxSTC_STYLE_DEFAULT, *wxWHITE);
+    m_edit->StyleSetForeground(wxSTC_STYLE_DEFAULT, *wxBLACK);
+    m_edit->StyleClearAll();
+    auto darkAcross = [this](int pos) {
+        const wxPoint cell = m_edit->PointFromPosition(pos);
+        const int y = cell.y + m_edit->TextHeight(0) / 2;
+        int dark = 0;
+        for (int x = cell.x; x < m_edit->PointFromPosition(pos + 1).x; x += 2) {
+            const wxColour colour = PixelAt(wxPoint(x, y));
+            dark += colour.Red() + colour.Green() + colour.Blue() < 150;
+        }
+        return dark;
+    };
+    EXPECT_GE(darkAcross(1), 4) << "the stray byte is drawn as a blob";
+    EXPECT_LT(darkAcross(2), 4) << "a letter is not";
 }
 
 // ---------------------------------------------------------------------------
