@@ -2,6 +2,8 @@
 // margin clicks, the line-number margin, bookmarks and the active editor.
 #include "edit_fixture.h"
 
+#include <wx/uiaction.h>
+
 
 using namespace vxtest;
 using namespace Vx_EditIds;
@@ -12,6 +14,9 @@ void PrintTo(const wxColour& colour, std::ostream* os) {
 }
 
 namespace {
+
+constexpr int kBook = 1 << kMarkerBookmark;
+constexpr int kSearch = 1 << kMarkerSearch;
 
 struct IndentCase {
     const char* line;
@@ -143,8 +148,6 @@ TEST_P(MarginClickTest, BookmarkMarginTogglesMarks) {
     EXPECT_EQ(0, m_edit->MarkerGet(0) | m_edit->MarkerGet(2)) << c.name;
 }
 
-constexpr int kBook = 1 << kMarkerBookmark;
-constexpr int kSearch = 1 << kMarkerSearch;
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarginClickTest,
     ::testing::Values(MarginCase{"empty line gets a bookmark", 0, kMarginBookmarks, kBook},
@@ -153,6 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginCase{"bookmark takes the search mark along", kBook | kSearch, kMarginBookmarks, 0},
                       MarginCase{"line-number margin does nothing", 0, kMarginLineNumbers, 0},
                       MarginCase{"fold margin leaves marks", kSearch, kMarginFolding, kSearch}));
+
+// A real click of the mouse in the bookmark margin, through the X server.
+TEST_F(EditTest, MouseClickInTheBookmarkMargin) {
+    m_edit->SetText("a\nb\nc\n");
+    m_edit->SetMarginWidth(kMarginBookmarks, 16);
+    PumpEvents();
+    const int x = m_edit->GetMarginWidth(kMarginLineNumbers) + 8;
+    const int y = m_edit->PointFromPosition(m_edit->PositionFromLine(1)).y + m_edit->TextHeight(1) / 2;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(m_edit->ClientToScreen(wxPoint(x, y)));
+    PumpEvents();
+    mouse.MouseClick();
+    EXPECT_TRUE(PumpUntil([this] { return (m_edit->MarkerGet(1) & kBook) != 0; }));
+    EXPECT_EQ(0, m_edit->MarkerGet(0) | m_edit->MarkerGet(2));
+}
 
 TEST_F(EditTest, FoldMarginClickTogglesOnlyFoldHeaders) {
     m_edit->SetText("head\n  body\n  body\ntail\n");
