@@ -4,6 +4,7 @@
 #include <uchardet/uchardet.h>
 
 #include <cstring>
+#include <strings.h>
 
 struct ChardetHandle {
     uchardet_t detector = nullptr;
@@ -37,6 +38,8 @@ int chardet_get_charset(chardet_t handle, char* name, unsigned int size) {
     if (!handle) return CHARDET_RESULT_INVALID;
     const char* charset = uchardet_get_charset(handle->detector);
     if (!charset) return CHARDET_RESULT_OK;
+    // uchardet names Korean text by its code page; the universal name is EUC-KR.
+    if (strcasecmp(charset, "UHC") == 0 || strcasecmp(charset, "CP949") == 0) charset = "EUC-KR";
     size_t length = std::strlen(charset);
     if (length >= size) length = size - 1;
     std::memcpy(name, charset, length);

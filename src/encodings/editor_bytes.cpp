@@ -99,6 +99,7 @@ size_t EditorBytesDecoder::DecodePiece(const uint8_t* data, size_t length, bool 
 }
 
 void EditorBytesDecoder::Append(const void* data, size_t length, std::string& out) {
+    if (length == 0) return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const int kind = m_converter.GetKind();
     if (kind == kEncodingUtf8) {
@@ -243,6 +244,7 @@ size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool 
 
 bool EditorBytesEncoder::Append(const void* data, size_t length, std::string& out) {
     if (m_failed) return false;
+    if (length == 0) return true;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const int kind = m_converter.GetKind();
     uint64_t start = m_total;

@@ -96,6 +96,9 @@ public:
     // Consumes one character's bytes and returns its code point. Never fails
     // (see the header comment); at the end of the source it returns 0.
     char32_t Decode(ByteSource& source);
+    // Forgets decoding state (a UTF-32 unit being handed out byte by byte);
+    // call it when the source is moved.
+    void ResetState() { m_rawPending = 0; }
 
     // Decodes a whole byte buffer, appending to text (UTF-7 included).
     void DecodeBytes(const void* data, size_t length, wxString& text);

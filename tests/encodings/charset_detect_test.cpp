@@ -5,6 +5,8 @@
 #include "encodings/encoding_catalog.h"
 #include "encodings/encoding_converter.h"
 
+#include "support/test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,29 +112,30 @@ TEST(CharsetDetect, ChineseTestTellsGbkFromBig5) {
     EXPECT_EQ(encoding, wxFONTENCODING_CP936);
 }
 
+wxString Sample(const char* name) {
+    std::string bytes = vxtest::ReadFileBytes(std::string(VX_SOURCE_DIR) + "/tests/encodings/data/" + name);
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
 // Real samples, long enough for the detector to decide.
 TEST(CharsetDetect, SamplesPerFamily) {
-    const wxString russian = Repeat(L"\u0412 \u0447\u0430\u0449\u0430\u0445 \u044e\u0433\u0430 \u0436\u0438\u043b \u0431\u044b \u0446\u0438\u0442\u0440\u0443\u0441? \u0414\u0430, \u043d\u043e \u0444\u0430\u043b\u044c\u0448\u0438\u0432\u044b\u0439 \u044d\u043a\u0437\u0435\u043c\u043f\u043b\u044f\u0440! ", 12);
-    const wxString japanese = Repeat(L"\u3053\u308c\u306f\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3067\u3059\u3002\u6771\u4eac\u3078\u884c\u304d\u307e\u3057\u305f\u3002\u30c6\u30b9\u30c8\u3092\u66f8\u3044\u3066\u3044\u307e\u3059\u3002", 12);
-    const wxString korean = Repeat(L"\ud55c\uad6d\uc5b4 \ubb38\uc7a5\uc785\ub2c8\ub2e4. \uc11c\uc6b8\uc5d0 \uac14\uc2b5\ub2c8\ub2e4. \uc624\ub298\uc740 \ub0a0\uc528\uac00 \uc88b\uc2b5\ub2c8\ub2e4. ", 12);
-    const wxString french = Repeat(L"Le c\u0153ur d\u00e9\u00e7u mais l'\u00e2me plut\u00f4t na\u00efve, Lou\u00ffs r\u00eava de crapa\u00fcter en cano\u00eb au del\u00e0 des \u00eeles. ", 10);
     struct Case {
         const char* encoding;
-        wxString text;
+        const char* sample;
         const char* expected;
     } cases[] = {
-        {"UTF-8", russian, "UTF-8"},
-        {"UTF-16LE", japanese, "UTF-16LE"},
-        {"UTF-16BE", korean, "UTF-16BE"},
-        {"WINDOWS-1251", russian, "WINDOWS-1251"},
-        {"KOI8-R", russian, "KOI8-R"},
-        {"SHIFT-JIS", japanese, "SHIFT-JIS"},
-        {"EUC-JP", japanese, "EUC-JP"},
-        {"EUC-KR", korean, "EUC-KR"},
-        {"WINDOWS-1252", french, "WINDOWS-1252"},
+        {"UTF-8", "ru.txt", "UTF-8"},          {"UTF-16LE", "fr.txt", "UTF-16LE"},
+        {"UTF-16BE", "ru.txt", "UTF-16BE"},    {"UTF-32LE", "el.txt", "UTF-32LE"},
+        {"WINDOWS-1251", "ru.txt", "WINDOWS-1251"}, {"KOI8-R", "ru.txt", "KOI8-R"},
+        {"WINDOWS-1252", "fr.txt", "WINDOWS-1252"}, {"ISO-8859-7", "el.txt", "ISO-8859-7"},
+        {"SHIFT-JIS", "ja.txt", "SHIFT-JIS"},  {"EUC-JP", "ja.txt", "EUC-JP"},
+        {"EUC-KR", "ko.txt", "EUC-KR"},        {"GBK", "zh.txt", "GBK"},
+        {"BIG5", "tw.txt", "BIG5"},
     };
     for (const Case& item : cases) {
-        std::string bytes = Encoded(item.encoding, item.text);
+        EncodingConverter converter{wxString(item.encoding)};
+        std::string bytes;
+        converter.EncodeText(Sample(item.sample), bytes, false);
         size_t length = std::min(bytes.size(), kDetectionSampleSize);
         EXPECT_EQ(DetectEncoding(bytes.data(), length, wxFONTENCODING_ISO8859_2), item.expected) << item.encoding;
     }

@@ -110,6 +110,24 @@ TEST(EditorBytes, ArbitraryBytesSurviveInEveryEncoding) {
     }
 }
 
+// An empty piece while a cut character waits changes nothing.
+TEST(EditorBytes, EmptyPiecesAfterACutCharacter) {
+    EditorBytesDecoder decoder{wxString("UTF-16LE")};
+    std::string out;
+    decoder.Append("\x3D\xD8", 2, out);
+    decoder.Append("", 0, out);
+    decoder.Append("\x00\xDE", 2, out);
+    decoder.Finish(out);
+    EXPECT_EQ(out, "\xF0\x9F\x98\x80");
+    EditorBytesEncoder encoder{wxString("UTF-16LE"), true};
+    std::string bytes;
+    EXPECT_TRUE(encoder.Append("\xF0\x9F", 2, bytes));
+    EXPECT_TRUE(encoder.Append("", 0, bytes));
+    EXPECT_TRUE(encoder.Append("\x98\x80", 2, bytes));
+    EXPECT_TRUE(encoder.Finish(bytes));
+    EXPECT_EQ(bytes, std::string("\x3D\xD8\x00\xDE", 4));
+}
+
 TEST(EditorBytes, Utf7GoesThroughAsAWhole) {
     std::string editor = "Hi \xE2\x98\xBA \xF0\x9F\x98\x80!";
     std::string file = EncodeInPieces("UTF-7", editor, 2);
