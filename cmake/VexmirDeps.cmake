@@ -17,6 +17,10 @@ function(vx_wx_target name libs)
   foreach(flag IN LISTS cxxflags)
     if(flag MATCHES "^-I(.*)")
       list(APPEND includes "${CMAKE_MATCH_1}")
+    elseif(flag MATCHES "^-DwxUSE_GUI=0")
+      # Every library of the program shares one set of toolkit definitions:
+      # wxUSE_GUI=0 from the base flags would change the layout of classes
+      # in the GUI code that links them.
     elseif(flag MATCHES "^-D(.*)")
       list(APPEND defines "${CMAKE_MATCH_1}")
     else()

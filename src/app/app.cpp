@@ -3,13 +3,12 @@
 
 #include "app/command_line.h"
 #include "app/instance_channel.h"
+#include "app/terminate_signal.h"
 #include "config/app_paths.h"
 #include "config/config.h"
 #include "config/init_entry.h"
 #include "mainframe/main_frame.h"
 #include "syntax/syntax_theme_package.h"
-
-#include <csignal>
 
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -31,7 +30,7 @@ std::unique_ptr<Vx_Config> g_configOwner;
 
 // The desktop asks a program to end with SIGTERM (log-out, kill): the window
 // closes as if the user closed it, so that nothing unsaved goes unasked.
-void OnTerminateSignal(int) {
+void CloseOnTerminate() {
     if (wxTheApp && wxTheApp->GetTopWindow())
         wxTheApp->GetTopWindow()->Close(false);
     else if (wxTheApp)
@@ -87,7 +86,7 @@ bool Vx_App::OnInit() {
 
     // 10-15: the main window.
     Vx_MainFrame* frame = CreateMainFrame(files);
-    SetSignalHandler(SIGTERM, OnTerminateSignal);
+    InstallTerminateHandler(CloseOnTerminate);
     return frame != nullptr;
 }
 
@@ -141,6 +140,7 @@ void Vx_App::ReceiveHandOff(const wxString& text) {
 
 int Vx_App::OnExit() {
     // Stop listening first: nothing may arrive while the program goes down.
+    RemoveTerminateHandler();
     m_server.reset();
     m_checker.reset();
     if (g_config) g_config->Save();

@@ -1,7 +1,9 @@
-// The program's initialisers, registered in their order at static
-// initialisation: image handlers, the encoding catalogue, deferred release.
+// The program's initialisers, registered in their order before the toolkit
+// starts: image handlers, the encoding catalogue, deferred release.
 #include "app/app.h"
 #include "config/init_entry.h"
+#include "documents/deferred_release.h"
+#include "encodings/encoding_catalog.h"
 
 #include <wx/image.h>
 
@@ -20,4 +22,6 @@ void RegisterProgramInitEntries() {
     if (registered) return;
     registered = true;
     RegisterInitEntry(&g_imageEntry);
+    RegisterInitEntry(EncodingCatalogInitEntry());
+    RegisterInitEntry(DeferredReleaseInitEntry());
 }

@@ -1,0 +1,170 @@
+// The hand-off socket between a second start and the running instance.
+#include "app/command_line.h"
+#include "app/instance_channel.h"
+
+#include "support/gui_util.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <mutex>
+
+using vxtest::TempDir;
+
+namespace {
+
+// Points XDG_RUNTIME_DIR at a folder of the test while it lives.
+class RuntimeDir {
+public:
+    RuntimeDir() {
+        const char* old = getenv("XDG_RUNTIME_DIR");
+        if (old) m_old = old;
+        m_had = old != nullptr;
+        setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
+    }
+    ~RuntimeDir() {
+        if (m_had)
+            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    const TempDir& Dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+    std::string m_old;
+    bool m_had = false;
+};
+
+struct Received {
+    std::mutex mutex;
+    std::vector<wxString> texts;
+    size_t Count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return texts.size();
+    }
+};
+
+}  // namespace
+
+TEST(CommandLine, PathsAreMadeAbsoluteAndJoinedForTheHandOff) {
+    wxString cwd = wxGetCwd();
+    wxArrayString argv;
+    argv.Add("vexmir");
+    argv.Add("a.txt");
+    argv.Add("/x/../y/./b.txt");
+    argv.Add("not a file at all");
+    wxArrayString files;
+    GetCommandLineFiles(static_cast<int>(argv.GetCount()), argv, files);
+    ASSERT_EQ(files.GetCount(), 3u);
+    EXPECT_EQ(files[0], cwd + "/a.txt");
+    EXPECT_EQ(files[1], "/y/b.txt");
+    EXPECT_EQ(files[2], cwd + "/not a file at all");
+    EXPECT_EQ(MakeHandOffText(files), files[0] + "|" + files[1] + "|" + files[2] + "|");
+    EXPECT_EQ(MakeHandOffText(wxArrayString()), "");
+}
+
+TEST(InstanceChannel, DeliversTextAndRefusesUnsafeFolders) {
+    RuntimeDir runtime;
+    std::string path = HandOffSocketPath();
+    ASSERT_FALSE(path.empty());
+    struct stat st;
+    ASSERT_EQ(::lstat((runtime.Dir().Path() + "/vexmir").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    Received received;
+    Vx_InstanceServer server([&](const wxString& text) {
+        std::lock_guard<std::mutex> lock(received.mutex);
+        received.texts.push_back(text);
+    });
+    ASSERT_TRUE(server.Start(path));
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    wxString text = wxString::FromUTF8("/tmp/ä b.txt|/tmp/c.txt|");
+    EXPECT_TRUE(SendToRunningInstance(path, text, 2000));
+    EXPECT_TRUE(SendToRunningInstance(path, "", 2000));
+    ASSERT_EQ(received.Count(), 2u);
+    EXPECT_EQ(received.texts[0], text);
+    EXPECT_EQ(received.texts[1], "");
+
+    // A message over the bound is refused whole, by the sender and by the
+    // receiver when a peer announces one anyway.
+    EXPECT_FALSE(SendToRunningInstance(path, wxString('x', kMaxHandOffBytes + 1), 200));
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        uint32_t huge = kMaxHandOffBytes + 1;
+        unsigned char header[4] = {static_cast<unsigned char>(huge), static_cast<unsigned char>(huge >> 8),
+                                   static_cast<unsigned char>(huge >> 16), static_cast<unsigned char>(huge >> 24)};
+        ASSERT_EQ(::send(fd, header, 4, MSG_NOSIGNAL), 4);
+        char answer = 0;
+        EXPECT_EQ(::recv(fd, &answer, 1, 0), 0);  // closed without an acknowledgement
+        ::close(fd);
+    }
+    EXPECT_EQ(received.Count(), 2u);
+    server.Stop();
+    EXPECT_NE(::lstat(path.c_str(), &st), 0);  // the socket goes with the server
+
+    // A folder that others may enter is not used.
+    ASSERT_EQ(::chmod((runtime.Dir().Path() + "/vexmir").c_str(), 0755), 0);
+    EXPECT_TRUE(HandOffSocketPath().empty());
+    ::chmod((runtime.Dir().Path() + "/vexmir").c_str(), 0700);
+    std::string linked = runtime.Dir().Path() + "/elsewhere";
+    ::mkdir(linked.c_str(), 0700);
+    ::rename((runtime.Dir().Path() + "/vexmir").c_str(), (runtime.Dir().Path() + "/old").c_str());
+    ASSERT_EQ(::symlink(linked.c_str(), (runtime.Dir().Path() + "/vexmir").c_str()), 0);
+    EXPECT_TRUE(HandOffSocketPath().empty());
+}
+
+TEST(InstanceChannel, StaleSocketIsReplacedButNotALiveOneOrAFile) {
+    RuntimeDir runtime;
+    std::string path = HandOffSocketPath();
+    ASSERT_FALSE(path.empty());
+
+    // A socket left behind by a crash: bound, never listened on, closed.
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    Received received;
+    auto receive = [&](const wxString& text) {
+        std::lock_guard<std::mutex> lock(received.mutex);
+        received.texts.push_back(text);
+    };
+    Vx_InstanceServer first(receive);
+    ASSERT_TRUE(first.Start(path));
+
+    Vx_InstanceServer second(receive);
+    EXPECT_FALSE(second.Start(path));  // somebody answers there
+    EXPECT_TRUE(SendToRunningInstance(path, "/a|", 2000));
+    EXPECT_EQ(received.Count(), 1u);
+    first.Stop();
+
+    vxtest::WriteFileBytes(path, "not a socket");
+    Vx_InstanceServer third(receive);
+    EXPECT_FALSE(third.Start(path));
+    EXPECT_EQ(vxtest::ReadFileBytes(path), "not a socket");
+}
+
+TEST(InstanceChannel, SenderGivesUpInBoundedTimeWhenNobodyListens) {
+    RuntimeDir runtime;
+    std::string path = HandOffSocketPath();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SendToRunningInstance(path, "/a|", 300));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+    EXPECT_LT(elapsed, std::chrono::seconds(3));
+}

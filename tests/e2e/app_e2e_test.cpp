@@ -1,0 +1,174 @@
+// The real program: start-up with and without usable settings, window
+// placement across runs, the single-instance hand-off.
+#include "config/config.h"
+
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <thread>
+
+using vxtest::TempDir;
+using vxtest::VexmirProcess;
+
+namespace {
+
+// The window geometry of a process through xdotool: x, y, width, height.
+bool WindowGeometry(pid_t pid, int& x, int& y, int& width, int& height) {
+    for (const std::string& id : vxtest::WindowsOfProcess(pid)) {
+        if (vxtest::WindowName(id).find("Vexmir") == std::string::npos) continue;
+        std::string command = "xdotool getwindowgeometry --shell " + id;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return false;
+        char line[128];
+        int found = 0;
+        while (fgets(line, sizeof line, pipe)) {
+            found += sscanf(line, "X=%d", &x) + sscanf(line, "Y=%d", &y) + sscanf(line, "WIDTH=%d", &width) +
+                     sscanf(line, "HEIGHT=%d", &height);
+        }
+        ::pclose(pipe);
+        return found == 4;
+    }
+    return false;
+}
+
+std::unique_ptr<Vx_Config> ReadSettings(const std::string& path) {
+    return Vx_Config::OpenExisting(wxString::FromUTF8(path), "Vexmir", 1);
+}
+
+}  // namespace
+
+TEST(AppEndToEnd, FirstStartWritesSettingsAndTheNextRestoresPlacement) {
+    TempDir home;
+    std::string settings = home.Path("Vexmir.xml");
+    {
+        VexmirProcess app(home.Path(), settings);
+        ASSERT_TRUE(app.Start({}));
+        ASSERT_TRUE(app.WaitForWindow());
+        EXPECT_FALSE(vxtest::FileExists(settings));  // written only at exit
+        EXPECT_EQ(app.Stop(), 0);
+    }
+    auto config = ReadSettings(settings);
+    ASSERT_NE(config, nullptr) << vxtest::ReadFileBytes(settings);
+    EXPECT_EQ(config->GetVersion(), 1);
+    ASSERT_TRUE(config->GoTo("/MainFrame"));
+    EXPECT_TRUE(config->HasAttribute("WindowLeft"));
+    EXPECT_TRUE(config->HasAttribute("WindowWidth"));
+    EXPECT_FALSE(config->ReadBool("Maximize", true));
+
+    // A placement of our choosing comes back at the next start and is kept.
+    config->SetPath("/MainFrame");
+    config->WriteInt("WindowLeft", 120);
+    config->WriteInt("WindowTop", 90);
+    config->WriteInt("WindowWidth", 700);
+    config->WriteInt("WindowHeight", 500);
+    ASSERT_TRUE(config->Save());
+    {
+        VexmirProcess app(home.Path(), settings);
+        ASSERT_TRUE(app.Start({}));
+        ASSERT_TRUE(app.WaitForWindow());
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE(vxtest::WaitFor([&] { return WindowGeometry(app.Pid(), x, y, width, height) && width == 700; },
+                                    std::chrono::seconds(5)));
+        EXPECT_EQ(x, 120);
+        EXPECT_EQ(y, 90);
+        EXPECT_EQ(height, 500);
+        EXPECT_EQ(app.Stop(), 0);
+    }
+    config = ReadSettings(settings);
+    ASSERT_NE(config, nullptr);
+    config->SetPath("/MainFrame");
+    EXPECT_EQ(config->ReadInt("WindowLeft", 0), 120);
+    EXPECT_EQ(config->ReadInt("WindowWidth", 0), 700);
+}
+
+TEST(AppEndToEnd, UnusableSettingsStartWithDefaults) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) & 0xFF);
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"binary", garbage},
+        {"malformed", "<Vexmir version=\"1\"><MainFrame WindowLeft=\"5\""},
+        {"huge", "<Vexmir version=\"1\">" + std::string(70u << 20, ' ') + "</Vexmir>"},
+        {"deep", "<Vexmir version=\"1\">" + std::string(500000, '<')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        std::string settings = home.Write("Vexmir.xml", c.content);
+        VexmirProcess app(home.Path(), settings);
+        ASSERT_TRUE(app.Start({}));
+        EXPECT_TRUE(app.WaitForWindow());
+        EXPECT_EQ(app.Stop(), 0);
+        auto config = ReadSettings(settings);
+        ASSERT_NE(config, nullptr);
+        EXPECT_TRUE(config->HasPath("/MainFrame"));
+        if (!c.content.empty()) {
+            EXPECT_EQ(vxtest::ReadFileBytes(settings + ".bak").size(), c.content.size());
+        }
+    }
+}
+
+TEST(AppEndToEnd, SecondStartHandsItsFilesToTheFirst) {
+    TempDir home;
+    std::string settings = home.Path("Vexmir.xml");
+    std::string first = home.Write("docs/one.txt", "one\n");
+    std::string second = home.Write("docs/two.txt", "two\n");
+    VexmirProcess running(home.Path(), settings);
+    ASSERT_TRUE(running.Start({}));
+    ASSERT_TRUE(running.WaitForWindow());
+
+    VexmirProcess starter(home.Path(), settings);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(starter.Start({first, second}));
+    int status = starter.WaitExit(std::chrono::seconds(10));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(status, -1);
+    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    EXPECT_FALSE(vxtest::FileExists(settings));  // the second start wrote nothing
+    EXPECT_TRUE(running.Running());
+
+    ASSERT_EQ(running.Stop(), 0);
+    std::string written = vxtest::ReadFileBytes(settings);
+    EXPECT_NE(written.find(first), std::string::npos) << written;
+    EXPECT_NE(written.find(second), std::string::npos) << written;
+}
+
+TEST(AppEndToEnd, UnansweredHandOffStartsOnItsOwnAndSingleInstanceOffRunsSideBySide) {
+    TempDir home;
+    std::string settings = home.Path("Vexmir.xml");
+    std::string file = home.Write("a.txt", "a\n");
+    VexmirProcess stuck(home.Path(), settings);
+    ASSERT_TRUE(stuck.Start({}));
+    ASSERT_TRUE(stuck.WaitForWindow());
+    ::kill(stuck.Pid(), SIGSTOP);  // registered but not answering
+
+    VexmirProcess starter(home.Path(), home.Path("other.xml"));
+    ASSERT_TRUE(starter.Start({file}));
+    EXPECT_TRUE(starter.WaitForWindow(std::chrono::seconds(20)));  // its own window, the file kept
+    EXPECT_EQ(starter.Stop(), 0);
+    ::kill(stuck.Pid(), SIGCONT);
+    EXPECT_EQ(stuck.Stop(), 0);
+    std::string written = vxtest::ReadFileBytes(home.Path("other.xml"));
+    EXPECT_NE(written.find(file), std::string::npos) << written;
+
+    // With SingleInstance off every start has its own window.
+    Vx_Config config("Vexmir");
+    config.SetPath("/Application").WriteBool("SingleInstance", false);
+    ASSERT_TRUE(config.SaveAs(wxString::FromUTF8(settings)));
+    VexmirProcess one(home.Path(), settings), two(home.Path(), settings);
+    ASSERT_TRUE(one.Start({}));
+    ASSERT_TRUE(one.WaitForWindow());
+    ASSERT_TRUE(two.Start({}));
+    EXPECT_TRUE(two.WaitForWindow());
+    EXPECT_TRUE(one.Running());
+    EXPECT_EQ(two.Stop(), 0);
+    EXPECT_EQ(one.Stop(), 0);
+}
