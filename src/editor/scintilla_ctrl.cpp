@@ -268,11 +268,7 @@ bool Vx_ScintillaCtrl::NextBookmark() {
     int line = MarkerNext(caretLine + 1, kMarkerMaskMarks);
     if (line == -1)
         line = MarkerNext(0, kMarkerMaskMarks);
-    if (line == -1)
-        return false;
-    GotoLine(line);
-    EnsureVisible(line);
-    return true;
+    return GotoMarkedLine(line);
 }
 
 bool Vx_ScintillaCtrl::PreviousBookmark() {
@@ -280,6 +276,10 @@ bool Vx_ScintillaCtrl::PreviousBookmark() {
     int line = caretLine > 0 ? MarkerPrevious(caretLine - 1, kMarkerMaskMarks) : -1;
     if (line == -1)
         line = MarkerPrevious(GetLineCount(), kMarkerMaskMarks);
+    return GotoMarkedLine(line);
+}
+
+bool Vx_ScintillaCtrl::GotoMarkedLine(int line) {
     if (line == -1)
         return false;
     GotoLine(line);

@@ -148,6 +148,8 @@ protected:
 private:
     static int DefaultEncodingIndex();
     int LineNumberDigitWidth();
+    // Moves the caret to a line found by a marker search; false for -1.
+    bool GotoMarkedLine(int line);
     // TrimTrailingBlanks, telling whether anything was removed.
     bool TrimBlanks();
     // SaveTextToFile of the whole text: 0 written, 1 write failure, 2 a
