@@ -15,4 +15,7 @@ corpus=$build/corpus/$target
 mkdir -p "$corpus"
 seeds=$root/tests/fuzz/seeds/$target
 [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-"$build/$target" -max_total_time="$seconds" -rss_limit_mb=4096 "$corpus"
+artifacts=$build/artifacts/$target
+mkdir -p "$artifacts"
+echo "Findings, if any, go to $artifacts/"
+"$build/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$artifacts/" "$corpus"
