@@ -62,6 +62,8 @@ void Append(wxMenu* menu, const Item& item) {
                                                        : wxITEM_NORMAL;
     auto* menuItem = new wxMenuItem(menu, item.id, MakeMenuText(wxGetTranslation(item.label), item.accelerator),
                                     *item.help ? wxGetTranslation(item.help) : wxString(), kind);
+    // The toolkit fills an empty help text of a standard id with its own.
+    menuItem->SetHelp(*item.help ? wxGetTranslation(item.help) : wxString());
     if (kind == wxITEM_NORMAL && HasCommandIcon(item.id)) menuItem->SetBitmap(GetCommandIcon(item.id, false));
     menu->Append(menuItem);
 }
@@ -318,14 +320,14 @@ Vx_CommandMenus BuildCommandMenus() {
     menus.format = BuildFormatMenu(menus.encoding);
     menus.syntax = BuildSyntaxMenu(menus.theme, menus.style, menus.syntaxList);
     menus.tools = new wxMenu;
-    menus.tools->Append(Vx_Cmd::kPreferences, _("Preferences..."));
+    Append(menus.tools, {Vx_Cmd::kPreferences, wxTRANSLATE("Preferences..."), "", "", Kind::Normal});
     menus.window = new wxMenu;
     Append(menus.window, {Vx_Cmd::kPreviousWindow, wxTRANSLATE("&Previous window"), "",
                           wxTRANSLATE("Activate the previous window"), Kind::Normal});
     Append(menus.window, {Vx_Cmd::kNextWindow, wxTRANSLATE("&Next window"), "", wxTRANSLATE("Activate the next window"),
                           Kind::Normal});
     menus.help = new wxMenu;
-    menus.help->Append(Vx_Cmd::kAbout, _("&About"));
+    Append(menus.help, {Vx_Cmd::kAbout, wxTRANSLATE("&About"), "", "", Kind::Normal});
 
     menus.menuBar = new wxMenuBar;
     menus.menuBar->Append(menus.file, _("&File"));
