@@ -8,10 +8,12 @@
 
 #include <wx/filename.h>
 
+#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 using namespace vxtest;
@@ -113,6 +115,71 @@ INSTANTIATE_TEST_SUITE_P(Encodings, RoundTripTest, ::testing::ValuesIn(RoundTrip
                                  name += isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return name;
                          });
+
+// The sample texts of the encodings tests, converted by iconv, with each
+// kind of line end, opened with detection as the program
+// opens files, saved without edits.
+std::string Iconv(const std::string& utf8, const char* to) {
+    iconv_t cd = iconv_open((std::string(to) + "//IGNORE").c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string();
+    std::string out(utf8.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* outPtr = &out[0];
+    size_t outLeft = out.size();
+    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) && errno == EILSEQ) {
+        ++in;  // leave out what the target cannot hold
+        --inLeft;
+    }
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+TEST_F(EditFileTest, SampleFilesOfEveryFamilyComeBackByteForByte) {
+    struct Sample {
+        const char* iconvName;
+        const char* file;
+        const char* mark;
+    };
+    const Sample samples[] = {
+        {"UTF-8", "ru.txt", ""},          {"UTF-8", "ja.txt", "\xEF\xBB\xBF"}, {"UTF-16LE", "ko.txt", "\xFF\xFE"},
+        {"UTF-16BE", "zh.txt", "\xFE\xFF"}, {"WINDOWS-1250", "cs.txt", ""},   {"WINDOWS-1251", "ru.txt", ""},
+        {"WINDOWS-1252", "fr.txt", ""},   {"WINDOWS-1253", "el.txt", ""},     {"WINDOWS-1255", "he.txt", ""},
+        {"WINDOWS-1256", "ar.txt", ""},   {"WINDOWS-1257", "lt.txt", ""},     {"ISO-8859-2", "cs.txt", ""},
+        {"ISO-8859-5", "ru.txt", ""},     {"ISO-8859-7", "el.txt", ""},       {"KOI8-R", "ru.txt", ""},
+        {"CP437", "box.txt", ""},         {"CP866", "ru.txt", ""},            {"CP932", "ja.txt", ""},
+        {"GBK", "zh.txt", ""},            {"BIG5", "tw.txt", ""},             {"CP949", "ko.txt", ""},
+        {"EUC-JP", "ja.txt", ""},
+    };
+    const char* endings[] = {"\r\n", "\n", "\r"};
+    const int modes[] = {wxSTC_EOL_CRLF, wxSTC_EOL_LF, wxSTC_EOL_CR};
+    for (const Sample& sample : samples) {
+        const std::string text = ReadFileBytes(std::string(VX_SOURCE_DIR) + "/tests/encodings/data/" + sample.file);
+        ASSERT_FALSE(text.empty()) << sample.file;
+        for (int e = 0; e < 3; ++e) {
+            std::string withEnds;
+            int line = 0;
+            for (char ch : text) {
+                if (ch != '\n') {
+                    withEnds += ch;
+                    continue;
+                }
+                withEnds += line++ % 4 == 3 ? endings[(e + 1) % 3] : endings[e];  // some mixed in
+            }
+            const std::string bytes = std::string(sample.mark) + Iconv(withEnds, sample.iconvName);
+            const std::string label = std::string(sample.iconvName) + " " + sample.file + " ending " + std::to_string(e);
+            ASSERT_TRUE(m_edit->LoadFile(Write("sample.txt", bytes), "")) << label;
+            EXPECT_EQ(modes[e], m_edit->GetEOLMode()) << label;
+            EXPECT_EQ(*sample.mark != 0, m_edit->m_writeBom) << label;
+            ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("saved.txt"), false)) << label;
+            EXPECT_TRUE(bytes == m_dir.Read("saved.txt"))
+                << label << " detected as " << GetEncodingName(m_edit->m_encoding);
+        }
+    }
+}
 
 // What the component holds for bytes that are not characters.
 TEST_F(EditFileTest, BytesThatAreNotCharactersReachTheComponent) {
