@@ -18,6 +18,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Every test of this program may release documents in deferred mode; as the
+// application's exit function does, the pending ones are deleted and the
+// release threads joined once all tests have run (while the toolkit still
+// lives).
+class ReleaseAtEnd : public testing::Environment {
+public:
+    void TearDown() override { ReleaseAllPending(); }
+};
+testing::Environment* const g_releaseAtEnd = testing::AddGlobalTestEnvironment(new ReleaseAtEnd);
+
 // Records who deleted which document.
 struct DeletionLog {
     std::mutex lock;
