@@ -55,6 +55,9 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
                            const wxSize& size, long style)
     : wxFrame(parent, id, title, position, size, style), m_nextStripId(Vx_Cmd::kStripFirst) {
     s_mainFrame = this;
+    // Without a saved placement the toolkit's default size is too small for
+    // an editor with its panes.
+    if (size == wxDefaultSize) SetSize(FromDIP(wxSize(1000, 700)));
 
     CreateNotebooks();
     m_fileList = new wxListCtrl(this, Vx_Cmd::kFileList, wxDefaultPosition, wxSize(200, 150), wxLC_LIST);

@@ -25,6 +25,10 @@ void Vx_MainFrame::BindCommands() {
     // Notebook and strip events.
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnNotebookPageChanged, this, kDocumentNotebook);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &Vx_MainFrame::OnNotebookPageClose, this, kDocumentNotebook);
+    // Dragging a tab to another place renumbers the pages.
+    Bind(
+        wxEVT_AUINOTEBOOK_DRAG_DONE, [this](wxAuiNotebookEvent&) { ActivateDocument(m_notebook->GetSelection(), -1); },
+        kDocumentNotebook);
     Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &Vx_MainFrame::OnNotebookTabRightUp, this, kDocumentNotebook);
     Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnNotebookTabDClick, this, kDocumentNotebook);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &Vx_MainFrame::OnStripPageChanging, this, kStripFirst, kStripLast);
