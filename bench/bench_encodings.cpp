@@ -165,11 +165,13 @@ int main(int argc, char** argv) {
             ++lines;
         }
     });
-    std::string command = std::string("grep -c '' ") + path + " > /dev/null";
+    // Into a file: grep stops at the first match when it writes to /dev/null.
+    std::string command = std::string("grep -c '' ") + path + " > " + path + ".count";
     double baseline = Best([&] {
         if (system(command.c_str()) != 0) printf("grep failed\n");
     });
     unlink(path);
+    unlink((std::string(path) + ".count").c_str());
     double mb = static_cast<double>(utf8.size()) / 1e6;
     printf("%-28s ours %8.3f s (%ld lines, %.0f MB/s)   grep -c '' %6.3f s   ours/grep %5.2f   (target <= 3) %s\n",
            "line iteration UTF-8", ours, lines, mb / ours, baseline, ours / baseline, ours / baseline <= 3 ? "ok" : "MISSED");

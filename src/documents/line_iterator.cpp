@@ -5,15 +5,6 @@
 
 #include <cstring>
 
-namespace {
-
-struct WideOut {
-    wchar_t* p;
-    void Put(char32_t c) { *p++ = static_cast<wchar_t>(c); }
-};
-
-}  // namespace
-
 wxString LineEndingText(int ending) {
     switch (ending) {
     case kLineEndCrLf:
@@ -164,11 +155,13 @@ void Vx_DocLineIterator::TakeRun() {
 }
 
 void Vx_DocLineIterator::FinishLine(wxString& text) {
+    // Decoded straight into the string: a line has at most one character
+    // per byte.
     const size_t length = m_lineBytes.size();
-    if (m_wide.size() < length + 8) m_wide.resize(length + 8);
-    WideOut out{m_wide.data()};
+    wxStringBufferLength buffer(text, length + 8);
+    decode_loops::WideOut out{static_cast<wchar_t*>(buffer)};
     decode_loops::DecodeRange(m_converter, reinterpret_cast<const uint8_t*>(m_lineBytes.data()), length, true, out);
-    text.assign(m_wide.data(), static_cast<size_t>(out.p - m_wide.data()));
+    buffer.SetLength(static_cast<size_t>(out.p - static_cast<wchar_t*>(buffer)));
 }
 
 int Vx_DocLineIterator::NextLine(wxString& text) {

@@ -100,7 +100,6 @@ private:
     bool m_held = false;
     int m_heldClass = kOther;
     std::string m_lineBytes;
-    std::vector<wchar_t> m_wide;
     int m_lineNumber = 0;
 };
 

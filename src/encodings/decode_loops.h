@@ -1,14 +1,43 @@
-// Buffer decoders shared by the wide-string and the editor-byte paths: one
-// loop per encoding kind, writing code points to an output policy. Internal
-// to the encodings folder.
+// Buffer decoders shared by the wide-string and the editor-byte paths (and
+// the line iterator): one loop per encoding kind, writing code points to an
+// output policy.
 #pragma once
 
 #include "encodings/encoding_converter.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace decode_loops {
+
+// Output policy writing wide characters (wchar_t holds a code point here).
+struct WideOut {
+    wchar_t* p;
+    void Put(char32_t c) { *p++ = static_cast<wchar_t>(c); }
+    void PutAscii(const uint8_t* bytes, size_t count) {
+        wchar_t* to = p;
+        size_t k = 0;
+#ifdef __SSE2__
+        static_assert(sizeof(wchar_t) == 4, "wide characters are code points");
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 16 <= count; k += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+            __m128i low = _mm_unpacklo_epi8(v, zero);
+            __m128i high = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 4), _mm_unpackhi_epi16(low, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 8), _mm_unpacklo_epi16(high, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 12), _mm_unpackhi_epi16(high, zero));
+        }
+#endif
+        for (; k < count; ++k) to[k] = bytes[k];
+        p = to + count;
+    }
+};
 
 inline char32_t Raw(uint8_t byte) { return kRawByteBase + byte; }
 
@@ -54,7 +83,7 @@ inline Utf8Step ReadUtf8(const uint8_t* p, size_t available, bool final, bool ra
 // Decodes data[0, length) with the converter's kind (not UTF-7) and returns
 // the number of bytes consumed. Unless final, bytes at the end that may
 // begin a character continued in the next buffer are left unconsumed.
-// Out offers Put(char32_t).
+// Out offers Put(char32_t) and PutAscii(bytes, count).
 template <class Out>
 size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t length, bool final, Out& out) {
     size_t i = 0;
@@ -91,8 +120,15 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
         while (i < length) {
             const uint8_t byte = data[i];
             if (byte < 0x80) {
-                out.Put(byte);
-                ++i;
+                // A run of ASCII, eight bytes at a time.
+                size_t end = i + 1;
+                for (uint64_t word; end + 8 <= length; end += 8) {
+                    std::memcpy(&word, data + end, 8);
+                    if (word & 0x8080808080808080ull) break;
+                }
+                while (end < length && data[end] < 0x80) ++end;
+                out.PutAscii(data + i, end - i);
+                i = end;
                 continue;
             }
             char32_t c = 0;

@@ -9,6 +9,10 @@ namespace {
 
 struct Utf8Out {
     uint8_t* p;
+    void PutAscii(const uint8_t* bytes, size_t count) {
+        std::memcpy(p, bytes, count);
+        p += count;
+    }
     void Put(char32_t c) {
         if (c < 0x80)
             *p++ = static_cast<uint8_t>(c);

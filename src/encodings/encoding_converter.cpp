@@ -26,10 +26,6 @@ bool OneUnit(wxCSConv* codePage, const char* bytes, size_t length, uint16_t& uni
     return true;
 }
 
-struct WideOut {
-    wchar_t* p;
-    void Put(char32_t c) { *p++ = static_cast<wchar_t>(c); }
-};
 
 }  // namespace
 
@@ -418,7 +414,7 @@ void EncodingConverter::DecodeBytes(const void* data, size_t length, wxString& t
     while (done < length) {
         size_t take = std::min(kBlock, length - done);
         bool final = done + take == length;
-        WideOut out{wide.data()};
+        decode_loops::WideOut out{wide.data()};
         // A character cut at the block border stays for the next block.
         size_t used = decode_loops::DecodeRange(*this, bytes + done, take, final, out);
         text.append(wide.data(), static_cast<size_t>(out.p - wide.data()));
