@@ -18,4 +18,4 @@ seeds=$root/tests/fuzz/seeds/$target
 artifacts=$build/artifacts/$target
 mkdir -p "$artifacts"
 echo "Findings, if any, go to $artifacts/"
-"$build/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$artifacts/" "$corpus"
+"$build/tests/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$artifacts/" "$corpus"
