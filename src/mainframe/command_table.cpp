@@ -346,25 +346,15 @@ Vx_CommandMenus BuildCommandMenus() {
     return menus;
 }
 
-void BuildMainToolBar(wxToolBar* toolBar) {
-    struct Tool {
-        int id;
-        const char* label;
-        const char* tip;
-    };
-    const Tool tools[] = {
-        {Vx_Cmd::kNew, wxTRANSLATE("New"), wxTRANSLATE("New file")},
-        {Vx_Cmd::kOpen, wxTRANSLATE("Open"), wxTRANSLATE("Open file")},
-        {Vx_Cmd::kSave, wxTRANSLATE("Save"), wxTRANSLATE("Save file")},
-        {Vx_Cmd::kSaveAll, wxTRANSLATE("SaveAll"), wxTRANSLATE("Save all files")},
-        {-1, "", ""},
-        {Vx_Cmd::kUndo, wxTRANSLATE("Undo"), wxTRANSLATE("Undo")},
-        {Vx_Cmd::kRedo, wxTRANSLATE("Redo"), wxTRANSLATE("Redo")},
-        {-1, "", ""},
-        {Vx_Cmd::kCut, wxTRANSLATE("Cut"), wxTRANSLATE("Cut")},
-        {Vx_Cmd::kCopy, wxTRANSLATE("Copy"), wxTRANSLATE("Copy")},
-        {Vx_Cmd::kPaste, wxTRANSLATE("Paste"), wxTRANSLATE("Paste")},
-    };
+namespace {
+
+struct Tool {
+    int id;  // -1: separator
+    const char* label;
+    const char* tip;
+};
+
+void AddTools(wxToolBar* toolBar, std::initializer_list<Tool> tools) {
     for (const Tool& tool : tools) {
         if (tool.id < 0) {
             toolBar->AddSeparator();
@@ -376,20 +366,30 @@ void BuildMainToolBar(wxToolBar* toolBar) {
     toolBar->Realize();
 }
 
+}  // namespace
+
+void BuildMainToolBar(wxToolBar* toolBar) {
+    AddTools(toolBar, {
+                          {Vx_Cmd::kNew, wxTRANSLATE("New"), wxTRANSLATE("New file")},
+                          {Vx_Cmd::kOpen, wxTRANSLATE("Open"), wxTRANSLATE("Open file")},
+                          {Vx_Cmd::kSave, wxTRANSLATE("Save"), wxTRANSLATE("Save file")},
+                          {Vx_Cmd::kSaveAll, wxTRANSLATE("SaveAll"), wxTRANSLATE("Save all files")},
+                          {-1, "", ""},
+                          {Vx_Cmd::kUndo, wxTRANSLATE("Undo"), wxTRANSLATE("Undo")},
+                          {Vx_Cmd::kRedo, wxTRANSLATE("Redo"), wxTRANSLATE("Redo")},
+                          {-1, "", ""},
+                          {Vx_Cmd::kCut, wxTRANSLATE("Cut"), wxTRANSLATE("Cut")},
+                          {Vx_Cmd::kCopy, wxTRANSLATE("Copy"), wxTRANSLATE("Copy")},
+                          {Vx_Cmd::kPaste, wxTRANSLATE("Paste"), wxTRANSLATE("Paste")},
+                      });
+}
+
 void BuildSearchToolBar(wxToolBar* toolBar, wxComboBox* searchCombo) {
     toolBar->AddControl(searchCombo);
-    const struct {
-        int id;
-        const char* label;
-        const char* tip;
-    } tools[] = {
-        {Vx_Cmd::kFind, wxTRANSLATE("Find"), wxTRANSLATE("Find")},
-        {Vx_Cmd::kFindNext, wxTRANSLATE("FindNext"), wxTRANSLATE("Find next")},
-        {Vx_Cmd::kFindPrevious, wxTRANSLATE("FindPrev"), wxTRANSLATE("Find previous")},
-        {Vx_Cmd::kUnmark, wxTRANSLATE("Unmark"), wxTRANSLATE("Unmark")},
-    };
-    for (const auto& tool : tools)
-        toolBar->AddTool(tool.id, wxGetTranslation(tool.label), GetCommandIcon(tool.id, true), wxNullBitmap,
-                         wxITEM_NORMAL, wxGetTranslation(tool.tip), wxString());
-    toolBar->Realize();
+    AddTools(toolBar, {
+                          {Vx_Cmd::kFind, wxTRANSLATE("Find"), wxTRANSLATE("Find")},
+                          {Vx_Cmd::kFindNext, wxTRANSLATE("FindNext"), wxTRANSLATE("Find next")},
+                          {Vx_Cmd::kFindPrevious, wxTRANSLATE("FindPrev"), wxTRANSLATE("Find previous")},
+                          {Vx_Cmd::kUnmark, wxTRANSLATE("Unmark"), wxTRANSLATE("Unmark")},
+                      });
 }

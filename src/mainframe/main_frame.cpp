@@ -38,6 +38,19 @@ constexpr long kToolBarStyle = wxTB_FLAT | wxTB_NODIVIDER;
 constexpr int kStatusFieldWidths[] = {100, 100, 100, 100, 60, 30};
 constexpr int kStatusFixedWidth = 490;
 
+// A tool-bar pane docked at the top, movable only to the top or bottom.
+wxAuiPaneInfo ToolBarPane(const wxString& name, const wxString& caption) {
+    return wxAuiPaneInfo()
+        .Name(name)
+        .Caption(caption)
+        .ToolbarPane()
+        .Top()
+        .Row(1)
+        .Layer(10)
+        .LeftDockable(false)
+        .RightDockable(false);
+}
+
 wxIcon ProgramIcon() {
     const wxString svg = GetAppDir() + "data/icons/vexmir.svg";
 #ifdef wxHAS_SVG
@@ -185,24 +198,8 @@ void Vx_MainFrame::CreateMenusAndBars() {
 }
 
 void Vx_MainFrame::AddPanes() {
-    m_manager.AddPane(m_mainToolBar, wxAuiPaneInfo()
-                                         .Name("ToolBar1")
-                                         .Caption(_("Main Toolbar"))
-                                         .ToolbarPane()
-                                         .Top()
-                                         .Row(1)
-                                         .Layer(10)
-                                         .LeftDockable(false)
-                                         .RightDockable(false));
-    m_manager.AddPane(m_searchToolBar, wxAuiPaneInfo()
-                                           .Name("SearchToolbar")
-                                           .Caption(_("Search Toolbar"))
-                                           .ToolbarPane()
-                                           .Top()
-                                           .Row(1)
-                                           .Layer(10)
-                                           .LeftDockable(false)
-                                           .RightDockable(false));
+    m_manager.AddPane(m_mainToolBar, ToolBarPane("ToolBar1", _("Main Toolbar")));
+    m_manager.AddPane(m_searchToolBar, ToolBarPane("SearchToolbar", _("Search Toolbar")));
     m_manager.AddPane(m_notebook, wxAuiPaneInfo().Name("NoteBook").CenterPane().PaneBorder(true));
     m_manager.AddPane(m_outputNotebook, wxAuiPaneInfo()
                                             .Name("Output")

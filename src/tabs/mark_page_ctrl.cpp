@@ -123,29 +123,15 @@ void Vx_MarkPageCtrl::OnLeftDClick(wxMouseEvent& event) {
         SendEvent(wxEVT_AUINOTEBOOK_BG_DCLICK, -1);
 }
 
-void Vx_MarkPageCtrl::OnMiddleDown(wxMouseEvent& event) {
+void Vx_MarkPageCtrl::SendTabEventAt(wxEventType type, const wxMouseEvent& mouse) {
     wxWindow* hit = nullptr;
-    if (TabHitTest(event.GetX(), event.GetY(), &hit) && hit)
-        SendEvent(wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN, GetIdxFromWindow(hit));
+    if (TabHitTest(mouse.GetX(), mouse.GetY(), &hit) && hit) SendEvent(type, GetIdxFromWindow(hit));
 }
 
-void Vx_MarkPageCtrl::OnMiddleUp(wxMouseEvent& event) {
-    wxWindow* hit = nullptr;
-    if (TabHitTest(event.GetX(), event.GetY(), &hit) && hit)
-        SendEvent(wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP, GetIdxFromWindow(hit));
-}
-
-void Vx_MarkPageCtrl::OnRightDown(wxMouseEvent& event) {
-    wxWindow* hit = nullptr;
-    if (TabHitTest(event.GetX(), event.GetY(), &hit) && hit)
-        SendEvent(wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, GetIdxFromWindow(hit));
-}
-
-void Vx_MarkPageCtrl::OnRightUp(wxMouseEvent& event) {
-    wxWindow* hit = nullptr;
-    if (TabHitTest(event.GetX(), event.GetY(), &hit) && hit)
-        SendEvent(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, GetIdxFromWindow(hit));
-}
+void Vx_MarkPageCtrl::OnMiddleDown(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN, event); }
+void Vx_MarkPageCtrl::OnMiddleUp(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP, event); }
+void Vx_MarkPageCtrl::OnRightDown(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, event); }
+void Vx_MarkPageCtrl::OnRightUp(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, event); }
 
 void Vx_MarkPageCtrl::OnMotion(wxMouseEvent& event) {
     const wxPoint position = event.GetPosition();

@@ -22,6 +22,8 @@ public:
 
 private:
     void SendEvent(wxEventType type, int selection);
+    // Sends the event for the tab under the pointer; nothing off the tabs.
+    void SendTabEventAt(wxEventType type, const wxMouseEvent& mouse);
     void ResetClickState();
     void RepaintNow();
 

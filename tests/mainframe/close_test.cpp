@@ -30,9 +30,6 @@ private:
 
 class CloseTest : public FrameTest {
 protected:
-    wxString File(const std::string& name, const std::string& text = "text\n") {
-        return wxString::FromUTF8(m_dir.Write(name, text));
-    }
     static wxString Question(const wxString& name) { return "Do you want to save this file?\n\n" + name; }
 };
 

@@ -58,6 +58,10 @@ protected:
         g_config = m_config.get();
     }
 
+    // Writes a file into the test's folder and returns its path.
+    wxString File(const std::string& name, const std::string& text = "text\n") {
+        return wxString::FromUTF8(m_dir.Write(name, text));
+    }
     Vx_Edit* Editor(int group, int document = 0) {
         Vx_PageGroup* pageGroup = m_frame->GetGroup(group);
         return pageGroup ? pageGroup->GetDocument(document) : nullptr;

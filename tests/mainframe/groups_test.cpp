@@ -17,7 +17,6 @@ protected:
         FrameTest::SetUp();
         g_config->SetPath("/GroupTAB").WriteBool("yes", true);
     }
-    wxString File(const std::string& name) { return wxString::FromUTF8(m_dir.Write(name, name + "\n")); }
     // Sends a mouse event to the window at the centre of the rectangle.
     static void Mouse(wxWindow* window, wxEventType type, const wxRect& rect) {
         wxMouseEvent event(type);

@@ -13,9 +13,6 @@ namespace {
 
 class OpenTest : public FrameTest {
 protected:
-    wxString File(const std::string& name, const std::string& text = "text\n") {
-        return wxString::FromUTF8(m_dir.Write(name, text));
-    }
     void EnablePageGroups() { g_config->SetPath("/GroupTAB").WriteBool("yes", true); }
 };
 
@@ -79,6 +76,12 @@ TEST_F(OpenTest, PageGroupsCollectFilesOfOneDirectory) {
     EXPECT_EQ(m_frame->GetCurrentGroup(), 0);
     EXPECT_EQ(CurrentPath(), a);
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), "a.txt");
+    // Typing marks the strip tab and the notebook tab at the next idle pass.
+    Type(Editor(0, 0), "x");
+    PumpEvents();
+    EXPECT_EQ(m_frame->GetGroup(0)->GetDocumentCaption(0), "*a.txt");
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), "*a.txt");
+    EXPECT_EQ(m_frame->GetGroup(0)->GetDocumentCaption(1), "b.txt");
 }
 
 TEST_F(OpenTest, WithoutPageGroupsEveryFileHasItsTabAndNoStrip) {

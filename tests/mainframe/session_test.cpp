@@ -8,9 +8,6 @@ namespace {
 
 class SessionTest : public FrameTest {
 protected:
-    wxString File(const std::string& name, const std::string& text = "text\n") {
-        return wxString::FromUTF8(m_dir.Write(name, text));
-    }
     wxArrayString Values(const char* key) {
         g_config->SetPath("/ReloadFiles");
         wxArrayString values;
