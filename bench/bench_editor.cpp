@@ -6,15 +6,12 @@
 // peak memory (VmHWM) of one case does not hide another's.
 //
 // Run: scripts/bench.sh bench_editor [megabytes]   (default 100)
-#include "editor/edit.h"
-
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/wx.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "editor/edit.h"
 
 namespace {
 
@@ -44,8 +43,7 @@ double PeakMB() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     return 0;
 }
 
@@ -74,7 +72,8 @@ std::string MakeCp1251(size_t bytes) {
             const bool cyrillic = next() % 2;
             const int letters = 2 + next() % 8;
             for (int k = 0; k < letters; ++k)
-                out += cyrillic ? static_cast<char>(0xC0 + next() % 64) : static_cast<char>('a' + next() % 26);
+                out +=
+                    cyrillic ? static_cast<char>(0xC0 + next() % 64) : static_cast<char>('a' + next() % 26);
             out += w + 1 < words ? ' ' : '\n';
         }
     }
@@ -83,9 +82,7 @@ std::string MakeCp1251(size_t bytes) {
     return out;
 }
 
-char32_t Cp1251Char(unsigned char byte) {
-    return byte >= 0xC0 ? 0x410 + (byte - 0xC0) : byte;
-}
+char32_t Cp1251Char(unsigned char byte) { return byte >= 0xC0 ? 0x410 + (byte - 0xC0) : byte; }
 
 // The same text as UTF-8 or UTF-16LE, cut to about `bytes`.
 std::string Transcode(const std::string& cp1251, bool utf16, size_t bytes) {
@@ -102,16 +99,14 @@ std::string Transcode(const std::string& cp1251, bool utf16, size_t bytes) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
-        if (out.size() >= bytes && byte == '\n')
-            break;
+        if (out.size() >= bytes && byte == '\n') break;
     }
     return out;
 }
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
     FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && ok;
 }
@@ -122,8 +117,7 @@ bool SameFiles(const std::string& a, const std::string& b) {
     while (fa && fb) {
         fa.read(ba.data(), ba.size());
         fb.read(bb.data(), bb.size());
-        if (fa.gcount() != fb.gcount() || memcmp(ba.data(), bb.data(), fa.gcount()) != 0)
-            return false;
+        if (fa.gcount() != fb.gcount() || memcmp(ba.data(), bb.data(), fa.gcount()) != 0) return false;
     }
     return fa.eof() && fb.eof();
 }
@@ -145,14 +139,12 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
         double t0 = Now();
         {
             FILE* file = fopen(input.c_str(), "rb");
-            if (!file)
-                return 2;
+            if (!file) return 2;
             fseeko(file, 0, SEEK_END);
             const off_t size = ftello(file);
             fseeko(file, 0, SEEK_SET);
             std::string bytes(static_cast<size_t>(size), '\0');
-            if (fread(&bytes[0], 1, bytes.size(), file) != bytes.size())
-                return 2;
+            if (fread(&bytes[0], 1, bytes.size(), file) != bytes.size()) return 2;
             fclose(file);
             stc->SetModEventMask(0);
             stc->AddTextRaw(bytes.data(), static_cast<int>(bytes.size()));
@@ -164,8 +156,7 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
         {
             const wxCharBuffer raw = stc->GetTextRaw();
             FILE* file = fopen(output.c_str(), "wb");
-            if (!file || fwrite(raw.data(), 1, raw.length(), file) != raw.length())
-                return 2;
+            if (!file || fwrite(raw.data(), 1, raw.length(), file) != raw.length()) return 2;
             fclose(file);
         }
         saveSeconds = Now() - t0;
@@ -176,19 +167,18 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
         wxYield();
         ResetPeak();
         double t0 = Now();
-        if (!edit->LoadFile(input, encoding))
-            return 3;
+        if (!edit->LoadFile(input, encoding)) return 3;
         loadSeconds = Now() - t0;
         loadPeak = PeakMB();
         ResetPeak();
         t0 = Now();
-        if (!edit->SaveFile(output, false))
-            return 4;
+        if (!edit->SaveFile(output, false)) return 4;
         saveSeconds = Now() - t0;
         savePeak = PeakMB();
     }
     const bool same = SameFiles(input, output);
-    printf("%.3f %.1f %.3f %.1f %d %.1f\n", loadSeconds, loadPeak, saveSeconds, savePeak, same ? 1 : 0, startMB);
+    printf("%.3f %.1f %.3f %.1f %d %.1f\n", loadSeconds, loadPeak, saveSeconds, savePeak, same ? 1 : 0,
+           startMB);
     fflush(stdout);
     return 0;
 }
@@ -199,12 +189,11 @@ struct Result {
     bool ok = false;
 };
 
-Result RunChild(const char* self, const std::string& kind, const std::string& input, const std::string& encoding,
-                const std::string& output) {
+Result RunChild(const char* self, const std::string& kind, const std::string& input,
+                const std::string& encoding, const std::string& output) {
     Result result;
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return result;
+    if (pipe(pipeFds) != 0) return result;
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
@@ -218,14 +207,12 @@ Result RunChild(const char* self, const std::string& kind, const std::string& in
     std::string text;
     char chunk[256];
     ssize_t got;
-    while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<size_t>(got));
+    while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(got));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     // The figures are the last line the child printed.
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
     const size_t lineStart = text.find_last_of('\n');
     std::istringstream in(lineStart == std::string::npos ? text : text.substr(lineStart + 1));
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
@@ -243,8 +230,7 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[1]) == "--case") {
         wxApp::SetInstance(new BenchApp);
         int wxArgc = 1;
-        if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit())
-            return 1;
+        if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) return 1;
         wxLog::SetActiveTarget(new wxLogStderr);
         int code;
         {
@@ -261,8 +247,7 @@ int main(int argc, char** argv) {
     const size_t bytes = megabytes * 1000 * 1000;
     char folderTemplate[] = "/tmp/vx_bench_editor_XXXXXX";
     const char* folder = mkdtemp(folderTemplate);
-    if (!folder)
-        return 1;
+    if (!folder) return 1;
     const std::string dir = folder;
 
     struct Input {
@@ -281,7 +266,8 @@ int main(int argc, char** argv) {
     }
 
     printf("bench_editor: %zu MB files, each case in its own process\n", megabytes);
-    printf("%-13s %-9s %8s %9s %8s %9s %6s\n", "file", "who", "load s", "load MB", "save s", "save MB", "same");
+    printf("%-13s %-9s %8s %9s %8s %9s %6s\n", "file", "who", "load s", "load MB", "save s", "save MB",
+           "same");
     int failures = 0;
     for (const Input& input : inputs) {
         const long long fileBytes = static_cast<long long>(wxFileName::GetSize(input.path).GetValue());
@@ -291,21 +277,21 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        for (const auto& [who, r] : {std::pair<const char*, const Result&>{"baseline", base}, {"Vx_Edit", edit}})
+        for (const auto& [who, r] :
+             {std::pair<const char*, const Result&>{"baseline", base}, {"Vx_Edit", edit}})
             printf("%-13s %-9s %8.2f %9.0f %8.2f %9.0f %6s\n", input.label, who, r.load, r.loadPeak, r.save,
                    r.savePeak, r.same ? "yes" : "NO");
         const double fileMB = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
         const double loadTarget = std::string(input.label) == "UTF-8" ? 1.5 : 3.0;
         const double peak = std::max(edit.loadPeak, edit.savePeak);
-        printf("%-13s ratios: load %.2fx (target %.1fx), save %.2fx (target 2x), peak %.2fx file size "
-               "(%.2fx above the idle process; target 3x)\n",
-               input.label, edit.load / base.load, loadTarget, edit.save / base.save, peak / fileMB,
-               (peak - edit.start) / fileMB);
-        if (!edit.same)
-            ++failures;
+        printf(
+            "%-13s ratios: load %.2fx (target %.1fx), save %.2fx (target 2x), peak %.2fx file size "
+            "(%.2fx above the idle process; target 3x)\n",
+            input.label, edit.load / base.load, loadTarget, edit.save / base.save, peak / fileMB,
+            (peak - edit.start) / fileMB);
+        if (!edit.same) ++failures;
     }
     std::string command = "rm -rf '" + dir + "'";
-    if (system(command.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", dir.c_str());
+    if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
     return failures ? 1 : 0;
 }

@@ -5,6 +5,7 @@ namespace {
 
 // A round grey head lit from the upper left, a darker collar, and a needle
 // running down to the lower left.
+// clang-format off
 const char* const kPinXpm[] = {
     "16 16 6 1",
     "  c None",
@@ -30,13 +31,10 @@ const char* const kPinXpm[] = {
     "                ",
     "                ",
 };
+// clang-format on
 
 }  // namespace
 
-const char* const* Vx_BookmarkPinXpm() {
-    return kPinXpm;
-}
+const char* const* Vx_BookmarkPinXpm() { return kPinXpm; }
 
-wxBitmap Vx_BookmarkPinBitmap() {
-    return wxBitmap(kPinXpm);
-}
+wxBitmap Vx_BookmarkPinBitmap() { return wxBitmap(kPinXpm); }

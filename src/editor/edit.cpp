@@ -9,13 +9,11 @@ Vx_Edit::Vx_Edit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
 }
 
 Vx_Edit::~Vx_Edit() {
-    if (s_activeEdit == this)
-        s_activeEdit = nullptr;
+    if (s_activeEdit == this) s_activeEdit = nullptr;
 }
 
 void Vx_Edit::SetActive() {
-    if (s_activeEdit)
-        s_activeEdit->m_active = false;
+    if (s_activeEdit) s_activeEdit->m_active = false;
     s_activeEdit = this;
     m_active = true;
 }

@@ -2,11 +2,11 @@
 // auto-indent, brace highlighting, margin clicks, line-number width, zoom.
 #include "editor/scintilla_ctrl.h"
 
-#include "editor/bookmark_pin.h"
-
 #include <wx/menu.h>
 
 #include <algorithm>
+
+#include "editor/bookmark_pin.h"
 
 using namespace Vx_EditIds;
 
@@ -37,9 +37,7 @@ const ClearedKey kClearedKeys[] = {
     {'Z', wxSTC_KEYMOD_CTRL},
 };
 
-bool IsBrace(int ch) {
-    return ch == '{' || ch == '[' || ch == '(' || ch == '}' || ch == ']' || ch == ')';
-}
+bool IsBrace(int ch) { return ch == '{' || ch == '[' || ch == '(' || ch == '}' || ch == ']' || ch == ')'; }
 
 int DecimalDigits(int value) {
     int digits = 1;
@@ -69,8 +67,7 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     m_filePath.clear();
     m_markBracePair = true;
 
-    for (const ClearedKey& cleared : kClearedKeys)
-        CmdKeyClear(cleared.key, cleared.modifiers);
+    for (const ClearedKey& cleared : kClearedKeys) CmdKeyClear(cleared.key, cleared.modifiers);
 
     SetMarginType(kMarginLineNumbers, wxSTC_MARGIN_NUMBER);
     SetMarginType(kMarginBookmarks, wxSTC_MARGIN_SYMBOL);
@@ -98,21 +95,16 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
 
 Vx_ScintillaCtrl::~Vx_ScintillaCtrl() = default;
 
-int Vx_ScintillaCtrl::LineNumberDigitWidth() {
-    return TextWidth(wxSTC_STYLE_LINENUMBER, "9");
-}
+int Vx_ScintillaCtrl::LineNumberDigitWidth() { return TextWidth(wxSTC_STYLE_LINENUMBER, "9"); }
 
-bool Vx_ScintillaCtrl::IsModified() const {
-    return m_propertyModified || GetModify();
-}
+bool Vx_ScintillaCtrl::IsModified() const { return m_propertyModified || GetModify(); }
 
 // ---------------------------------------------------------------------------
 // Notification handlers
 
 void Vx_ScintillaCtrl::OnCharAdded(wxStyledTextEvent& event) {
     event.Skip();
-    if (event.GetKey() != '\n')
-        return;
+    if (event.GetKey() != '\n') return;
     const int caret = GetCurrentPos();
     BeginUndoAction();
     const int line = LineFromPosition(caret);
@@ -131,15 +123,14 @@ void Vx_ScintillaCtrl::OnCharAdded(wxStyledTextEvent& event) {
 void Vx_ScintillaCtrl::OnMarginClick(wxStyledTextEvent& event) {
     const int line = LineFromPosition(event.GetPosition());
     switch (event.GetMargin()) {
-    case kMarginBookmarks:
-        ToggleBookmark(line);
-        break;
-    case kMarginFolding:
-        if (GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG)
-            ToggleFold(line);
-        break;
-    default:
-        break;
+        case kMarginBookmarks:
+            ToggleBookmark(line);
+            break;
+        case kMarginFolding:
+            if (GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG) ToggleFold(line);
+            break;
+        default:
+            break;
     }
 }
 
@@ -162,9 +153,7 @@ void Vx_ScintillaCtrl::OnZoom(wxStyledTextEvent& event) {
     StoreViewOption("View", "Zoom", GetZoom());
 }
 
-void Vx_ScintillaCtrl::OnSize(wxSizeEvent& event) {
-    event.Skip();
-}
+void Vx_ScintillaCtrl::OnSize(wxSizeEvent& event) { event.Skip(); }
 
 void Vx_ScintillaCtrl::OnContextMenu(wxContextMenuEvent& event) {
     if (m_contextMenu)
@@ -177,17 +166,14 @@ void Vx_ScintillaCtrl::OnContextMenu(wxContextMenuEvent& event) {
 // Helpers
 
 wxString Vx_ScintillaCtrl::GetLineIndent(int line) const {
-    if (line == -1)
-        line = LineFromPosition(GetCurrentPos());
+    if (line == -1) line = LineFromPosition(GetCurrentPos());
     wxString indent;
-    if (line < 0 || line >= GetLineCount())
-        return indent;
+    if (line < 0 || line >= GetLineCount()) return indent;
     // Walk the bytes instead of fetching the line: a line can be huge.
     const int end = GetLineEndPosition(line);
     for (int pos = PositionFromLine(line); pos < end; ++pos) {
         const int ch = GetCharAt(pos);
-        if (ch != ' ' && ch != '\t')
-            break;
+        if (ch != ' ' && ch != '\t') break;
         indent += static_cast<wxChar>(ch);
     }
     return indent;
@@ -227,11 +213,9 @@ void Vx_ScintillaCtrl::UpdateLineNumberMargin() {
 }
 
 void Vx_ScintillaCtrl::UpdateLineNumberDigits() {
-    if (!m_showLineNumbers || !m_dynamicLineNumberWidth)
-        return;
+    if (!m_showLineNumbers || !m_dynamicLineNumberWidth) return;
     const int digits = DecimalDigits(GetLineCount());
-    if (digits == m_lineNumberDigits)
-        return;
+    if (digits == m_lineNumberDigits) return;
     SetMarginWidth(kMarginLineNumbers, digits * LineNumberDigitWidth() + 6);
     m_lineNumberDigits = digits;
 }
@@ -251,37 +235,28 @@ void Vx_ScintillaCtrl::ToggleBookmark(int line) {
     }
 }
 
-void Vx_ScintillaCtrl::ToggleBookmarkAtCaret() {
-    ToggleBookmark(LineFromPosition(GetCurrentPos()));
-}
+void Vx_ScintillaCtrl::ToggleBookmarkAtCaret() { ToggleBookmark(LineFromPosition(GetCurrentPos())); }
 
-void Vx_ScintillaCtrl::AddBookmark(int line) {
-    MarkerAdd(line, kMarkerBookmark);
-}
+void Vx_ScintillaCtrl::AddBookmark(int line) { MarkerAdd(line, kMarkerBookmark); }
 
-void Vx_ScintillaCtrl::AddSearchMark(int line) {
-    MarkerAdd(line, kMarkerSearch);
-}
+void Vx_ScintillaCtrl::AddSearchMark(int line) { MarkerAdd(line, kMarkerSearch); }
 
 bool Vx_ScintillaCtrl::NextBookmark() {
     const int caretLine = LineFromPosition(GetCurrentPos());
     int line = MarkerNext(caretLine + 1, kMarkerMaskMarks);
-    if (line == -1)
-        line = MarkerNext(0, kMarkerMaskMarks);
+    if (line == -1) line = MarkerNext(0, kMarkerMaskMarks);
     return GotoMarkedLine(line);
 }
 
 bool Vx_ScintillaCtrl::PreviousBookmark() {
     const int caretLine = LineFromPosition(GetCurrentPos());
     int line = caretLine > 0 ? MarkerPrevious(caretLine - 1, kMarkerMaskMarks) : -1;
-    if (line == -1)
-        line = MarkerPrevious(GetLineCount(), kMarkerMaskMarks);
+    if (line == -1) line = MarkerPrevious(GetLineCount(), kMarkerMaskMarks);
     return GotoMarkedLine(line);
 }
 
 bool Vx_ScintillaCtrl::GotoMarkedLine(int line) {
-    if (line == -1)
-        return false;
+    if (line == -1) return false;
     GotoLine(line);
     EnsureVisible(line);
     return true;
@@ -292,14 +267,11 @@ void Vx_ScintillaCtrl::ClearAllMarks() {
     MarkerDeleteAll(kMarkerSearch);
 }
 
-void Vx_ScintillaCtrl::ClearSearchMarks() {
-    MarkerDeleteAll(kMarkerSearch);
-}
+void Vx_ScintillaCtrl::ClearSearchMarks() { MarkerDeleteAll(kMarkerSearch); }
 
 void Vx_ScintillaCtrl::ClearSearchMarks(int firstLine, int lastLine) {
     lastLine = std::min(lastLine, GetLineCount() - 1);
-    for (int line = std::max(firstLine, 0); line <= lastLine; ++line)
-        MarkerDelete(line, kMarkerSearch);
+    for (int line = std::max(firstLine, 0); line <= lastLine; ++line) MarkerDelete(line, kMarkerSearch);
 }
 
 void Vx_ScintillaCtrl::ClearMarks(int firstLine, int lastLine) {
@@ -316,8 +288,7 @@ void Vx_ScintillaCtrl::HighlightRange(int position, int length) {
 }
 
 void Vx_ScintillaCtrl::ClearHighlight(int position, int length) {
-    if (length <= 0)
-        return;
+    if (length <= 0) return;
     SetIndicatorCurrent(kIndicatorSearch);
     IndicatorClearRange(position, length);
 }

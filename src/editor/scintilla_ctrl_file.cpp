@@ -2,25 +2,23 @@
 // travels as editor bytes (the component's UTF-8 form, see
 // encodings/editor_bytes.h) between the file and the component, in large
 // pieces, never through wxString.
-#include "editor/scintilla_ctrl.h"
-
-#include "config/config.h"
-#include "documents/etext_format_doc.h"
-#include "encodings/editor_bytes.h"
-#include "encodings/encoding_catalog.h"
-
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
+
+#include "config/config.h"
+#include "documents/etext_format_doc.h"
+#include "editor/scintilla_ctrl.h"
+#include "encodings/editor_bytes.h"
+#include "encodings/encoding_catalog.h"
 
 namespace {
 
@@ -35,10 +33,8 @@ constexpr uint64_t kEditorPiece = 1u << 20;
 bool IsFileWritable(const wxString& path) {
     const wxCharBuffer name = path.fn_str();
     struct stat info;
-    if (stat(name.data(), &info) != 0)
-        return false;
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return false;
+    if (stat(name.data(), &info) != 0) return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
     return access(name.data(), W_OK) == 0;
 }
 
@@ -49,22 +45,20 @@ wxDateTime FileTime(const wxString& path) {
 
 int EolModeOf(int lineEnding) {
     switch (lineEnding) {
-    case 1:
-        return wxSTC_EOL_CRLF;
-    case 2:
-        return wxSTC_EOL_LF;
-    case 3:
-        return wxSTC_EOL_CR;
-    default:
-        return -1;  // none found: the editor keeps its mode
+        case 1:
+            return wxSTC_EOL_CRLF;
+        case 2:
+            return wxSTC_EOL_LF;
+        case 3:
+            return wxSTC_EOL_CR;
+        default:
+            return -1;  // none found: the editor keeps its mode
     }
 }
 
 }  // namespace
 
-int Vx_ScintillaCtrl::DefaultEncodingIndex() {
-    return GetDefaultEncodingIndex();
-}
+int Vx_ScintillaCtrl::DefaultEncodingIndex() { return GetDefaultEncodingIndex(); }
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -77,8 +71,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     }
 
     Vx_eTextFormatDoc format;
-    if (!format.Open(path, encodingName))
-        return false;
+    if (!format.Open(path, encodingName)) return false;
     const uint64_t size = format.GetDoc() ? format.GetDoc()->GetSize() : 0;
     const uint64_t textSize = size - std::min<uint64_t>(size, format.GetMarkLength());
     const bool utf8 = GetEncodingKind(format.GetEncodingIndex()) == kEncodingUtf8;
@@ -90,8 +83,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     if (!utf8 && textSize >= kMaxEditorBytes / 4) {
         uint64_t total = 0;
         format.Rewind();
-        while (total < kMaxEditorBytes && format.ReadEditorBytes(bytes))
-            total += bytes.size();
+        while (total < kMaxEditorBytes && format.ReadEditorBytes(bytes)) total += bytes.size();
         if (total >= kMaxEditorBytes) {
             wxLogError(_("The file \"%s\" is too large to edit: its text needs 2 GiB or more."), path);
             return false;
@@ -99,8 +91,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     }
 
     const int eolMode = EolModeOf(format.GetLineEnding());
-    if (eolMode >= 0)
-        SetEOLMode(eolMode);
+    if (eolMode >= 0) SetEOLMode(eolMode);
     SetEncodingByName(format.GetEncoding());
     SetWriteBom(format.GetMarkLength() > 0);
 
@@ -123,7 +114,8 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
                 const double expected = utf8 ? static_cast<double>(textSize)
                                              : static_cast<double>(textSize) * 1.02 *
                                                    static_cast<double>(bytes.size()) /
-                                                   static_cast<double>(std::max<uint64_t>(1, std::min<uint64_t>(textSize, kEditorPiece)));
+                                                   static_cast<double>(std::max<uint64_t>(
+                                                       1, std::min<uint64_t>(textSize, kEditorPiece)));
                 if (expected > static_cast<double>(bytes.size()))
                     Allocate(static_cast<int>(std::min<double>(expected + 4096, kMaxEditorBytes - 1)));
             }
@@ -140,8 +132,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     GotoLine(0);
     EnsureVisible(0);
 
-    if (m_foldAllOnOpen)
-        FoldAll(wxSTC_FOLDACTION_CONTRACT);
+    if (m_foldAllOnOpen) FoldAll(wxSTC_FOLDACTION_CONTRACT);
 
     UpdateLineNumberMargin();
     m_fileTime = FileTime(path);
@@ -160,20 +151,20 @@ void Vx_ScintillaCtrl::ReloadFile(const wxString& encodingName) {
 // ---------------------------------------------------------------------------
 // Saving
 
-int Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict) {
+int Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
+                                bool strict) {
     const char* text = GetCharacterPointer();
     const size_t length = static_cast<size_t>(GetLength());
     SaveTextDetails details;
-    const int result =
-        Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom, strict, &details);
+    const int result = Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom,
+                                                                strict, &details);
     m_saveError = result == kSaveWriteFailed ? details.message : wxString();
     return result;
 }
 
 bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
     bool trimmed = false;
-    if (m_trimOnSave)
-        trimmed = TrimBlanks();
+    if (m_trimOnSave) trimmed = TrimBlanks();
 
     wxString name = GetEncodingName(m_encoding);
     int result = WriteText(path, name, m_writeBom, true);
@@ -205,8 +196,7 @@ bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
         m_fileTime = FileTime(path);
         SetSavePoint();
         SetPropertyModified(false);
-        if (chooseSyntax)
-            ChooseSyntaxForFile(path);
+        if (chooseSyntax) ChooseSyntaxForFile(path);
         return true;
     }
 
@@ -217,8 +207,7 @@ bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
         m_writeBom = oldWriteBom;
         m_propertyModified = oldPropertyModified;
     }
-    if (trimmed)
-        Undo();
+    if (trimmed) Undo();
     return false;
 }
 
@@ -239,24 +228,17 @@ void Vx_ScintillaCtrl::SetWriteBom(bool on) {
 }
 
 void Vx_ScintillaCtrl::SetPropertyModified(bool on) {
-    if (m_propertyModified == on)
-        return;
+    if (m_propertyModified == on) return;
     m_propertyModified = on;
-    if (!on)
-        SetSavePoint();
+    if (!on) SetSavePoint();
 }
 
-bool Vx_ScintillaCtrl::IsUnicodeEncoding() const {
-    return ::IsUnicodeEncoding(m_encoding);
-}
+bool Vx_ScintillaCtrl::IsUnicodeEncoding() const { return ::IsUnicodeEncoding(m_encoding); }
 
-void Vx_ScintillaCtrl::TrimTrailingBlanks() {
-    TrimBlanks();
-}
+void Vx_ScintillaCtrl::TrimTrailingBlanks() { TrimBlanks(); }
 
 bool Vx_ScintillaCtrl::TrimBlanks() {
-    if (GetReadOnly())
-        return false;
+    if (GetReadOnly()) return false;
     bool changed = false;
     BeginUndoAction();
     // From the last line up, so that the gap of the component's buffer stays
@@ -267,8 +249,7 @@ bool Vx_ScintillaCtrl::TrimBlanks() {
         int blankStart = lineEnd;
         while (blankStart > lineStart) {
             const int ch = GetCharAt(blankStart - 1);
-            if (ch != ' ' && ch != '\t')
-                break;
+            if (ch != ' ' && ch != '\t') break;
             --blankStart;
         }
         if (blankStart < lineEnd) {

@@ -1,7 +1,6 @@
 // Syntax and style-sheet selection of the editor component and the lazy
 // refresh of its styling.
 #include "editor/scintilla_ctrl.h"
-
 #include "syntax/syntax_theme_package.h"
 
 namespace {
@@ -12,8 +11,7 @@ constexpr int kClearedRevision = -1;
 
 Vx_SyntaxThemePackage* CurrentPackage() {
     Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
-    if (package && !package->IsLoaded())
-        package->Load(false);
+    if (package && !package->IsLoaded()) package->Load(false);
     return package;
 }
 
@@ -25,10 +23,8 @@ void Vx_ScintillaCtrl::SetSyntax(int syntaxIndex, int styleIndex, bool persist) 
     if (Vx_SyntaxThemePackage* package = CurrentPackage()) {
         // An index outside the list means the package's default syntax; the
         // style sheet falls back to the package's default likewise.
-        if (!package->GetSyntax(m_syntaxIndex))
-            m_syntaxIndex = package->GetDefaultSyntaxIndex();
-        if (!package->GetStyle(m_styleIndex))
-            m_styleIndex = package->GetDefaultStyleIndex();
+        if (!package->GetSyntax(m_syntaxIndex)) m_syntaxIndex = package->GetDefaultSyntaxIndex();
+        if (!package->GetStyle(m_styleIndex)) m_styleIndex = package->GetDefaultStyleIndex();
     }
     m_syntaxRevision = 0;
     m_styleRevision = 0;
@@ -38,9 +34,7 @@ void Vx_ScintillaCtrl::SetStyleSheet(int styleIndex, bool persist) {
     SetSyntax(m_syntaxIndex, styleIndex, persist);
 }
 
-void Vx_ScintillaCtrl::ClearSyntax() {
-    SetSyntax(-1, -1, false);
-}
+void Vx_ScintillaCtrl::ClearSyntax() { SetSyntax(-1, -1, false); }
 
 void Vx_ScintillaCtrl::ChooseSyntaxForFile(const wxString& path) {
     Vx_SyntaxThemePackage* package = CurrentPackage();
@@ -87,8 +81,7 @@ bool Vx_ScintillaCtrl::RefreshOnIdle() {
 void Vx_ScintillaCtrl::StoreViewOption(const wxString& group, const wxString& key, int value) {
     // Options are written into the selected syntax's file; without one there
     // is nowhere to store them.
-    if (!m_active || !GetSyntaxDef())
-        return;
+    if (!m_active || !GetSyntaxDef()) return;
 }
 
 void Vx_ScintillaCtrl::StoreViewOption(const wxString& group, const wxString& key, bool value) {

@@ -1,9 +1,8 @@
 // The editor control on a real window: auto-indent, brace highlighting,
 // margin clicks, the line-number margin, bookmarks and the active editor.
-#include "edit_fixture.h"
-
 #include <wx/uiaction.h>
 
+#include "edit_fixture.h"
 
 using namespace vxtest;
 using namespace Vx_EditIds;
@@ -141,8 +140,7 @@ TEST_P(MarginClickTest, BookmarkMarginTogglesMarks) {
     const MarginCase& c = GetParam();
     m_edit->SetText("a\nb\nc\n");
     for (int marker : {kMarkerBookmark, kMarkerSearch})
-        if (c.markersBefore & (1 << marker))
-            m_edit->MarkerAdd(1, marker);
+        if (c.markersBefore & (1 << marker)) m_edit->MarkerAdd(1, marker);
     ClickMargin(m_edit, c.margin, 1);
     EXPECT_EQ(c.markersAfter, m_edit->MarkerGet(1) & kMarkerMaskMarks) << c.name;
     EXPECT_EQ(0, m_edit->MarkerGet(0) | m_edit->MarkerGet(2)) << c.name;
@@ -153,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MarginCase{"empty line gets a bookmark", 0, kMarginBookmarks, kBook},
                       MarginCase{"bookmark goes", kBook, kMarginBookmarks, 0},
                       MarginCase{"search mark goes, no bookmark", kSearch, kMarginBookmarks, 0},
-                      MarginCase{"bookmark takes the search mark along", kBook | kSearch, kMarginBookmarks, 0},
+                      MarginCase{"bookmark takes the search mark along", kBook | kSearch, kMarginBookmarks,
+                                 0},
                       MarginCase{"line-number margin does nothing", 0, kMarginLineNumbers, 0},
                       MarginCase{"fold margin leaves marks", kSearch, kMarginFolding, kSearch}));
 
@@ -351,12 +350,13 @@ TEST_F(EditTest, ClearedKeysReachNoEditorCommand) {
         int code;
         bool ctrl, shift, alt;
     };
-    const Key cleared[] = {{WXK_TAB, false, false, false}, {WXK_TAB, false, true, false}, {'A', true, false, false},
-                           {'C', true, false, false},      {'D', true, false, false},     {'D', true, true, false},
-                           {'F', true, false, true},       {'L', true, false, false},     {'L', true, true, false},
-                           {'T', true, false, false},      {'T', true, true, false},      {'U', true, false, false},
-                           {'U', true, true, false},       {'V', true, false, false},     {'X', true, false, false},
-                           {'Y', true, false, false},      {'Z', true, false, false}};
+    const Key cleared[] = {
+        {WXK_TAB, false, false, false}, {WXK_TAB, false, true, false}, {'A', true, false, false},
+        {'C', true, false, false},      {'D', true, false, false},     {'D', true, true, false},
+        {'F', true, false, true},       {'L', true, false, false},     {'L', true, true, false},
+        {'T', true, false, false},      {'T', true, true, false},      {'U', true, false, false},
+        {'U', true, true, false},       {'V', true, false, false},     {'X', true, false, false},
+        {'Y', true, false, false},      {'Z', true, false, false}};
     auto press = [](wxStyledTextCtrl* control, const Key& k) {
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = k.code;

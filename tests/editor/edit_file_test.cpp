@@ -1,20 +1,18 @@
 // Loading and saving through a real editor: round trips in many encodings,
 // bytes that are not characters, the UTF-8 question, trimming on save, the
 // line-end mode, read-only files, refused and failed operations.
-#include "edit_fixture.h"
-
-#include "config/config.h"
-#include "encodings/encoding_catalog.h"
-
-#include <wx/filename.h>
-
 #include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filename.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "config/config.h"
+#include "edit_fixture.h"
+#include "encodings/encoding_catalog.h"
 
 using namespace vxtest;
 
@@ -55,8 +53,7 @@ std::string Utf16BE(const std::u16string& text) {
 std::string Utf32(const std::u32string& text, bool littleEndian) {
     std::string out;
     for (char32_t c : text)
-        for (int k = 0; k < 4; ++k)
-            out += static_cast<char>(c >> (8 * (littleEndian ? k : 3 - k)));
+        for (int k = 0; k < 4; ++k) out += static_cast<char>(c >> (8 * (littleEndian ? k : 3 - k)));
     return out;
 }
 
@@ -65,12 +62,20 @@ std::vector<RoundTrip> RoundTrips() {
     const std::u16string mixed = u"line one\r\nПривет, 世界 😀\nx\ry";
     return {
         {"utf8", "UTF-8", "plain\nПривет 世界 😀\r\nend", false},
-        {"utf8 detected with BOM", "", "\xEF\xBB\xBF" "A\r\nПривет\r\n", true},
-        {"utf8 stray bytes, surrogate, NUL", "UTF-8", "a\xE9z \xED\xA0\xBD \xC3 nul\0x \xF4\x90\x80\x81 \xFF"s, false},
+        {"utf8 detected with BOM", "",
+         "\xEF\xBB\xBF"
+         "A\r\nПривет\r\n",
+         true},
+        {"utf8 stray bytes, surrogate, NUL", "UTF-8",
+         "a\xE9z \xED\xA0\xBD \xC3 nul\0x \xF4\x90\x80\x81 \xFF"s, false},
         {"utf16le", "UTF-16LE", Utf16LE(mixed), false},
         {"utf16le detected with BOM", "", "\xFF\xFE"s + Utf16LE(mixed), true},
         {"utf16be with BOM", "UTF-16BE", "\xFE\xFF"s + Utf16BE(mixed), true},
-        {"utf16le lone surrogates and odd end", "UTF-16LE", Utf16LE(u"a\xD83D" u"b\xDE00") + "\x41"s, false},
+        {"utf16le lone surrogates and odd end", "UTF-16LE",
+         Utf16LE(u"a\xD83D"
+                 u"b\xDE00") +
+             "\x41"s,
+         false},
         {"utf32le with BOM", "UTF-32LE", Utf32(U"\xFEFFПривет 😀\n", true), true},
         {"utf32be odd length", "UTF-32BE", Utf32(U"abc", false) + "\x00\x01"s, false},
         {"windows-1251", "WINDOWS-1251", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xEC\xE8\xF0\0!"s, false},
@@ -121,14 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Encodings, RoundTripTest, ::testing::ValuesIn(RoundTrip
 // opens files, saved without edits.
 std::string Iconv(const std::string& utf8, const char* to) {
     iconv_t cd = iconv_open((std::string(to) + "//IGNORE").c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::string();
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
     std::string out(utf8.size() * 4 + 16, '\0');
     char* in = const_cast<char*>(utf8.data());
     size_t inLeft = utf8.size();
     char* outPtr = &out[0];
     size_t outLeft = out.size();
-    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) && errno == EILSEQ) {
+    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) &&
+           errno == EILSEQ) {
         ++in;  // leave out what the target cannot hold
         --inLeft;
     }
@@ -145,19 +150,34 @@ TEST_F(EditFileTest, SampleFilesOfEveryFamilyComeBackByteForByte) {
         const char* mark;
     };
     const Sample samples[] = {
-        {"UTF-8", "ru.txt", ""},          {"UTF-8", "ja.txt", "\xEF\xBB\xBF"}, {"UTF-16LE", "ko.txt", "\xFF\xFE"},
-        {"UTF-16BE", "zh.txt", "\xFE\xFF"}, {"WINDOWS-1250", "cs.txt", ""},   {"WINDOWS-1251", "ru.txt", ""},
-        {"WINDOWS-1252", "fr.txt", ""},   {"WINDOWS-1253", "el.txt", ""},     {"WINDOWS-1255", "he.txt", ""},
-        {"WINDOWS-1256", "ar.txt", ""},   {"WINDOWS-1257", "lt.txt", ""},     {"ISO-8859-2", "cs.txt", ""},
-        {"ISO-8859-5", "ru.txt", ""},     {"ISO-8859-7", "el.txt", ""},       {"KOI8-R", "ru.txt", ""},
-        {"CP437", "box.txt", ""},         {"CP866", "ru.txt", ""},            {"CP932", "ja.txt", ""},
-        {"GBK", "zh.txt", ""},            {"BIG5", "tw.txt", ""},             {"CP949", "ko.txt", ""},
+        {"UTF-8", "ru.txt", ""},
+        {"UTF-8", "ja.txt", "\xEF\xBB\xBF"},
+        {"UTF-16LE", "ko.txt", "\xFF\xFE"},
+        {"UTF-16BE", "zh.txt", "\xFE\xFF"},
+        {"WINDOWS-1250", "cs.txt", ""},
+        {"WINDOWS-1251", "ru.txt", ""},
+        {"WINDOWS-1252", "fr.txt", ""},
+        {"WINDOWS-1253", "el.txt", ""},
+        {"WINDOWS-1255", "he.txt", ""},
+        {"WINDOWS-1256", "ar.txt", ""},
+        {"WINDOWS-1257", "lt.txt", ""},
+        {"ISO-8859-2", "cs.txt", ""},
+        {"ISO-8859-5", "ru.txt", ""},
+        {"ISO-8859-7", "el.txt", ""},
+        {"KOI8-R", "ru.txt", ""},
+        {"CP437", "box.txt", ""},
+        {"CP866", "ru.txt", ""},
+        {"CP932", "ja.txt", ""},
+        {"GBK", "zh.txt", ""},
+        {"BIG5", "tw.txt", ""},
+        {"CP949", "ko.txt", ""},
         {"EUC-JP", "ja.txt", ""},
     };
     const char* endings[] = {"\r\n", "\n", "\r"};
     const int modes[] = {wxSTC_EOL_CRLF, wxSTC_EOL_LF, wxSTC_EOL_CR};
     for (const Sample& sample : samples) {
-        const std::string text = ReadFileBytes(std::string(VX_SOURCE_DIR) + "/tests/encodings/data/" + sample.file);
+        const std::string text =
+            ReadFileBytes(std::string(VX_SOURCE_DIR) + "/tests/encodings/data/" + sample.file);
         ASSERT_FALSE(text.empty()) << sample.file;
         for (int e = 0; e < 3; ++e) {
             std::string withEnds;
@@ -170,7 +190,8 @@ TEST_F(EditFileTest, SampleFilesOfEveryFamilyComeBackByteForByte) {
                 withEnds += line++ % 4 == 3 ? endings[(e + 1) % 3] : endings[e];  // some mixed in
             }
             const std::string bytes = std::string(sample.mark) + Iconv(withEnds, sample.iconvName);
-            const std::string label = std::string(sample.iconvName) + " " + sample.file + " ending " + std::to_string(e);
+            const std::string label =
+                std::string(sample.iconvName) + " " + sample.file + " ending " + std::to_string(e);
             ASSERT_TRUE(m_edit->LoadFile(Write("sample.txt", bytes), "")) << label;
             EXPECT_EQ(modes[e], m_edit->GetEOLMode()) << label;
             EXPECT_EQ(*sample.mark != 0, m_edit->m_writeBom) << label;
@@ -327,8 +348,9 @@ TEST_F(EditFileTest, TrimTrailingBlanksLeavesLineEndsAndInnerBlanks) {
 }
 
 // The question asked when the encoding cannot hold a character.
-const wxString kUtf8Question = "The saved document contained characters\nwhich were illegal in the selected "
-                               "encoding.\nDo you want convert encoding to UTF-8.\n\n";
+const wxString kUtf8Question =
+    "The saved document contained characters\nwhich were illegal in the selected "
+    "encoding.\nDo you want convert encoding to UTF-8.\n\n";
 
 class ExpectUtf8Question : public wxExpectModal<wxMessageDialog> {
 public:
@@ -365,7 +387,10 @@ TEST_F(EditFileTest, CharacterTheEncodingCannotHoldAnswerYes) {
     bool saved = false;
     wxTEST_DIALOG(saved = m_edit->SaveFile(path, false), ExpectUtf8Question(wxYES));
     EXPECT_TRUE(saved);
-    EXPECT_EQ("\xEF\xBB\xBF" "caf\xC3\xA9\n\xD0\x96", ReadFileBytes(path));
+    EXPECT_EQ(
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9\n\xD0\x96",
+        ReadFileBytes(path));
     EXPECT_EQ(FindEncoding("UTF-8"), m_edit->m_encoding);
     EXPECT_TRUE(m_edit->m_writeBom);
     EXPECT_FALSE(m_edit->IsModified());

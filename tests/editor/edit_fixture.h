@@ -1,14 +1,13 @@
 // A real editor in a shown frame, for the editor tests.
 #pragma once
 
+#include <dlfcn.h>
 #include <wx/wx.h>
+
+#include <string>
 
 #include "editor/edit.h"
 #include "support/gui_util.h"
-
-#include <dlfcn.h>
-
-#include <string>
 
 namespace vxtest {
 
@@ -23,17 +22,14 @@ inline wxColour ScreenPixel(const wxPoint& at) {
     static auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
     static auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
     static auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!root || !grab || !pixels || !unref)
-        return wxNullColour;
+    if (!root || !grab || !pixels || !unref) return wxNullColour;
     void* pixbuf = grab(root(), at.x, at.y, 1, 1);
-    if (!pixbuf)
-        return wxNullColour;
+    if (!pixbuf) return wxNullColour;
     const unsigned char* rgb = pixels(pixbuf);
     wxColour colour(rgb[0], rgb[1], rgb[2]);
     unref(pixbuf);
     return colour;
 }
-
 
 class EditTest : public GuiTest {
 protected:
