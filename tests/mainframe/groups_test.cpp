@@ -55,6 +55,10 @@ TEST_F(GroupsTest, StripTabsAnswerClicksRightClicksAndArrowKeys) {
     key.m_keyCode = WXK_HOME;
     strip->GetEventHandler()->ProcessEvent(key);
     EXPECT_EQ(m_frame->GetCurrentEditor(), Editor(0, 0));
+
+    m_frame->GoToDirectory("/a.txt");
+    Mouse(strip, wxEVT_LEFT_DCLICK, strip->GetPage(0).rect);
+    EXPECT_EQ(m_frame->GetFileListDirectory(), wxString::FromUTF8(m_dir.Path()));
 }
 
 TEST_F(GroupsTest, NextAndPreviousEditorsCrossGroupsAndStopAtTheEnds) {
