@@ -385,6 +385,37 @@ TEST_F(EditTest, ClearedKeysReachNoEditorCommand) {
     EXPECT_EQ("FIRST LINE\nSECOND LINE\n", bare->GetText());
 }
 
+TEST_F(EditTest, ContextMenuPopsUpTheMenuItIsGiven) {
+    wxMenu menu;
+    menu.Append(wxID_COPY, "Copy");
+    bool opened = false;
+    menu.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        opened = true;
+        event.Skip();
+        // Close it again, as a person pressing Escape would.
+        wxTheApp->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    });
+    auto rightClick = [this] {
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, m_edit->GetId(),
+                                 m_edit->ClientToScreen(wxPoint(20, 10)));
+        event.SetEventObject(m_edit);
+        return m_edit->GetEventHandler()->ProcessEvent(event);
+    };
+
+    m_edit->m_contextMenu = &menu;
+    EXPECT_TRUE(rightClick());
+    EXPECT_TRUE(opened);
+
+    // Without a menu the event goes on to the parent.
+    opened = false;
+    bool reachedParent = false;
+    m_frame->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent&) { reachedParent = true; });
+    m_edit->m_contextMenu = nullptr;
+    rightClick();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(reachedParent);
+}
+
 TEST_F(EditTest, SearchHighlightFillsAndClearsIndicatorOne) {
     m_edit->SetText("find me here");
     m_edit->HighlightRange(5, 2);
