@@ -1,10 +1,12 @@
-// Files dropped on the main window or its document notebook are opened one
-// after another in the order of the dropped list.
+// Files dropped on the main window, its document notebook or an editor are
+// opened one after another in the order of the dropped list.
 #pragma once
 
 #include <wx/dnd.h>
 
 #include <functional>
+
+class wxStyledTextCtrl;
 
 class Vx_eFileDropTarget : public wxFileDropTarget {
 public:
@@ -13,4 +15,24 @@ public:
 
 private:
     std::function<void(const wxString&)> m_open;
+};
+
+// The drop target of an editor: dropped files are opened as documents, dropped
+// text goes into the editor as the component itself would place it. Without
+// it the editor would insert the names of dropped files as text.
+class Vx_eEditorDropTarget : public wxDropTarget {
+public:
+    Vx_eEditorDropTarget(wxStyledTextCtrl* editor, std::function<void(const wxString&)> open);
+
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    void OnLeave() override;
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
+
+private:
+    wxStyledTextCtrl* m_editor;
+    std::function<void(const wxString&)> m_open;
+    wxDataObjectComposite* m_data;
+    wxFileDataObject* m_files;
+    wxTextDataObject* m_text;
 };

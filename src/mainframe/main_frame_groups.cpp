@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "editor/edit.h"
 #include "mainframe/command_ids.h"
+#include "mainframe/file_drop_target.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/file_identity.h"
 #include "tabs/mark_page_ctrl.h"
@@ -27,6 +28,10 @@ Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
     auto* editor = new Vx_Edit(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     editor->m_contextMenu = m_editorPopup.get();
     editor->m_caption = name;
+    editor->SetDropTarget(new Vx_eEditorDropTarget(editor, [this](const wxString& file) {
+        // Opening may close or move this editor: open once the drop is over.
+        CallAfter([this, file] { OpenFile(file, true); });
+    }));
     return editor;
 }
 

@@ -3,6 +3,7 @@
 #include "frame_fixture.h"
 
 #include "mainframe/command_ids.h"
+#include "mainframe/file_drop_target.h"
 #include "tabs/mark_page_ctrl.h"
 #include "tabs/visual_order.h"
 
@@ -152,6 +153,8 @@ TEST_F(GroupsTest, DroppedFilesOpenInOrder) {
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     EXPECT_EQ(Editor(0)->m_caption, "x.txt");
     EXPECT_EQ(CurrentPath(), files[1]);
+    // Editors open dropped files too instead of taking their names as text.
+    EXPECT_TRUE(dynamic_cast<Vx_eEditorDropTarget*>(Editor(0)->GetDropTarget()));
 }
 
 }  // namespace
