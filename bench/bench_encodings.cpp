@@ -4,7 +4,8 @@
 // data, and read-side line iteration of a 100 MB UTF-8 file against
 // `grep -c ''`. Prints MB/s and ratios (ours / baseline speed).
 //
-// Run: scripts/bench.sh bench_encodings [megabytes]
+// Run: scripts/bench.sh bench_encodings [megabytes] [lines]
+// ("lines" runs the line iteration alone)
 #include "documents/line_iterator.h"
 #include "documents/text_format_doc.h"
 #include "encodings/editor_bytes.h"
@@ -79,11 +80,45 @@ void Report(const char* what, size_t bytes, double ours, double baseline, const 
            baselineName, mb / baseline, ratio, target, ratio >= target ? "ok" : "MISSED");
 }
 
+void LineIteration(const char* label, const std::string& utf8) {
+    char path[] = "/tmp/vx-bench-lines-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0 || write(fd, utf8.data(), utf8.size()) != static_cast<ssize_t>(utf8.size())) exit(1);
+    close(fd);
+    long lines = 0;
+    double ours = Best(
+        [&] {
+            Vx_TextFormatDoc format;
+            format.Open(path, "UTF-8");
+            Vx_LineFormatIterator iterator = format.CreateLineIterator();
+            wxString line;
+            lines = 0;
+            while (iterator.HasMore()) {
+                iterator.NextLine(line);
+                ++lines;
+            }
+        },
+        5);
+    // Into a file: grep stops at the first match when it writes to /dev/null.
+    std::string command = std::string("grep -c '' ") + path + " > " + path + ".count";
+    double baseline = Best(
+        [&] {
+            if (system(command.c_str()) != 0) printf("grep failed\n");
+        },
+        5);
+    unlink(path);
+    unlink((std::string(path) + ".count").c_str());
+    double mb = static_cast<double>(utf8.size()) / 1e6;
+    printf("%-28s ours %6.3f s (%ld lines, %.0f MB/s)   grep -c '' %6.3f s   ours/grep %5.2f   (target <= 3) %s\n", label,
+           ours, lines, mb / ours, baseline, ours / baseline, ours / baseline <= 3 ? "ok" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     wxInitializer initializer(argc, argv);
     const size_t megabytes = argc > 1 ? static_cast<size_t>(atoi(argv[1])) : 100;
+    const bool linesOnly = argc > 2 && std::string(argv[2]) == "lines";
     BuildEncodingCatalog();
     printf("Encodings on %zu MB of text per case (fastest of 3 runs)\n", megabytes);
 
@@ -100,6 +135,7 @@ int main(int argc, char** argv) {
     };
     std::string scratch;
     for (const Case& item : cases) {
+        if (linesOnly) break;
         // The file bytes, made by iconv from UTF-8 text.
         std::string utf8 = Repeat(item.sample, megabytes);
         std::string file = IconvAll(utf8, item.iconvName, "UTF-8", scratch);
@@ -147,33 +183,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Line iteration of a UTF-8 file.
-    std::string utf8 = Repeat(std::string(kWestern) + kRussian + kJapanese, megabytes);
-    char path[] = "/tmp/vx-bench-lines-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0 || write(fd, utf8.data(), utf8.size()) != static_cast<ssize_t>(utf8.size())) return 1;
-    close(fd);
-    long lines = 0;
-    double ours = Best([&] {
-        Vx_TextFormatDoc format;
-        format.Open(path, "UTF-8");
-        Vx_LineFormatIterator iterator = format.CreateLineIterator();
-        wxString line;
-        lines = 0;
-        while (iterator.HasMore()) {
-            iterator.NextLine(line);
-            ++lines;
-        }
-    });
-    // Into a file: grep stops at the first match when it writes to /dev/null.
-    std::string command = std::string("grep -c '' ") + path + " > " + path + ".count";
-    double baseline = Best([&] {
-        if (system(command.c_str()) != 0) printf("grep failed\n");
-    });
-    unlink(path);
-    unlink((std::string(path) + ".count").c_str());
-    double mb = static_cast<double>(utf8.size()) / 1e6;
-    printf("%-28s ours %8.3f s (%ld lines, %.0f MB/s)   grep -c '' %6.3f s   ours/grep %5.2f   (target <= 3) %s\n",
-           "line iteration UTF-8", ours, lines, mb / ours, baseline, ours / baseline, ours / baseline <= 3 ? "ok" : "MISSED");
+    // Line iteration of a UTF-8 file: mixed scripts, then Latin text.
+    LineIteration("line iteration UTF-8 mixed", Repeat(std::string(kWestern) + kRussian + kJapanese, megabytes));
+    LineIteration("line iteration UTF-8 Latin", Repeat(kWestern, megabytes));
     return 0;
 }

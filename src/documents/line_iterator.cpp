@@ -128,9 +128,12 @@ bool Vx_DocLineIterator::ReadUnit() {
     static const unsigned char kLfUnits[5][4] = {
         {0x0A}, {0x0A, 0}, {0, 0x0A}, {0x0A, 0, 0, 0}, {0, 0, 0, 0x0A}};
     const int row = m_unitClass == 5 ? 0 : m_unitClass;
-    m_heldClass = std::memcmp(m_unit, kCrUnits[row], static_cast<size_t>(width)) == 0   ? kCr
-                  : std::memcmp(m_unit, kLfUnits[row], static_cast<size_t>(width)) == 0 ? kLf
-                                                                                      : kOther;
+    if (width == 1)
+        m_heldClass = m_unit[0] == 0x0D ? kCr : m_unit[0] == 0x0A ? kLf : kOther;
+    else
+        m_heldClass = std::memcmp(m_unit, kCrUnits[row], static_cast<size_t>(width)) == 0   ? kCr
+                      : std::memcmp(m_unit, kLfUnits[row], static_cast<size_t>(width)) == 0 ? kLf
+                                                                                          : kOther;
     m_held = true;
     return true;
 }
@@ -148,6 +151,15 @@ void Vx_DocLineIterator::TakeRun() {
             m_nextLf = found ? static_cast<const unsigned char*>(found) : end;
         }
         const unsigned char* stop = std::min(m_nextCr, m_nextLf);
+        if (stop < end && m_lineBytes.size() == 1 && m_position - 1 >= m_chunkStart) {
+            // The whole line lies in this chunk (its first byte just before
+            // the run): it is decoded from there, without a copy. The block
+            // stays loaded until two other blocks have been read.
+            m_span = at - 1;
+            m_spanLength = static_cast<size_t>(stop - at) + 1;
+            m_position += static_cast<uint64_t>(stop - at);
+            return;
+        }
         m_lineBytes.append(reinterpret_cast<const char*>(at), static_cast<size_t>(stop - at));
         m_position += static_cast<uint64_t>(stop - at);
         if (stop < end) return;
@@ -155,17 +167,22 @@ void Vx_DocLineIterator::TakeRun() {
 }
 
 void Vx_DocLineIterator::FinishLine(wxString& text) {
-    // Decoded straight into the string: a line has at most one character
-    // per byte.
-    const size_t length = m_lineBytes.size();
-    wxStringBufferLength buffer(text, length + 8);
-    decode_loops::WideOut out{static_cast<wchar_t*>(buffer)};
-    decode_loops::DecodeRange(m_converter, reinterpret_cast<const uint8_t*>(m_lineBytes.data()), length, true, out);
-    buffer.SetLength(static_cast<size_t>(out.p - static_cast<wchar_t*>(buffer)));
+    // A line has at most one character per byte.
+    const size_t length = m_span ? m_spanLength : m_lineBytes.size();
+    if (m_wide.size() < length + 8) m_wide.resize(length + 8);
+    const uint8_t* bytes = m_span ? m_span : reinterpret_cast<const uint8_t*>(m_lineBytes.data());
+    if (m_unitClass == 0) {
+        text.assign(m_wide.data(), decode_loops::DecodeUtf8Wide(bytes, length, m_wide.data()));
+        return;
+    }
+    decode_loops::WideOut out{m_wide.data()};
+    decode_loops::DecodeRange(m_converter, bytes, length, true, out);
+    text.assign(m_wide.data(), static_cast<size_t>(out.p - m_wide.data()));
 }
 
 int Vx_DocLineIterator::NextLine(wxString& text) {
     m_lineBytes.clear();
+    m_span = nullptr;
     if (!m_held && !ReadUnit()) {
         text.clear();
         return kLineEndNone;

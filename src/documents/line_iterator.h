@@ -100,6 +100,9 @@ private:
     bool m_held = false;
     int m_heldClass = kOther;
     std::string m_lineBytes;
+    const unsigned char* m_span = nullptr;  // the line inside the chunk, when it is
+    size_t m_spanLength = 0;
+    std::vector<wchar_t> m_wide;
     int m_lineNumber = 0;
 };
 

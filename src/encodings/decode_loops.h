@@ -80,6 +80,70 @@ inline Utf8Step ReadUtf8(const uint8_t* p, size_t available, bool final, bool ra
     return Utf8Step::Char;
 }
 
+// UTF-8 (final) into wide characters, by the same rules as DecodeRange;
+// returns the number of characters written (at most length).
+inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out) {
+    wchar_t* to = out;
+    size_t i = 0;
+    while (i < length) {
+        const uint8_t byte = data[i];
+        if (byte < 0x80) {
+#ifdef __SSE2__
+            // Sixteen bytes at a time: all of them are widened (the output
+            // has room, at most one character per byte), the ASCII ones kept.
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 16 <= length) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+                __m128i low = _mm_unpacklo_epi8(v, zero);
+                __m128i high = _mm_unpackhi_epi8(v, zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi16(low, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), _mm_unpackhi_epi16(low, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpacklo_epi16(high, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 12), _mm_unpackhi_epi16(high, zero));
+                const int mask = _mm_movemask_epi8(v);
+                const int ascii = mask == 0 ? 16 : __builtin_ctz(static_cast<unsigned>(mask));
+                i += static_cast<size_t>(ascii);
+                to += ascii;
+                if (ascii < 16) break;
+            }
+#endif
+            while (i < length && data[i] < 0x80) *to++ = data[i++];
+            continue;
+        }
+        // Runs of two-byte (Latin, Greek, Cyrillic...) and of three-byte
+        // characters (most of the rest) stay in their own loops.
+        if (byte >= 0xC2 && byte <= 0xDF && i + 1 < length && (data[i + 1] & 0xC0) == 0x80) {
+            do {
+                *to++ = static_cast<wchar_t>(((data[i] & 0x1Fu) << 6) | (data[i + 1] & 0x3Fu));
+                i += 2;
+            } while (i + 1 < length && data[i] >= 0xC2 && data[i] <= 0xDF && (data[i + 1] & 0xC0) == 0x80);
+            continue;
+        }
+        if (byte >= 0xE0 && byte <= 0xEF) {
+            bool any = false;
+            while (i + 2 < length && (data[i] & 0xF0) == 0xE0 && (data[i + 1] & 0xC0) == 0x80 &&
+                   (data[i + 2] & 0xC0) == 0x80) {
+                char32_t value = ((data[i] & 0x0Fu) << 12) | ((data[i + 1] & 0x3Fu) << 6) | (data[i + 2] & 0x3Fu);
+                if (value < 0x800) break;
+                *to++ = static_cast<wchar_t>(value);
+                i += 3;
+                any = true;
+            }
+            if (any) continue;
+        }
+        char32_t c = 0;
+        int used = 0;
+        if (ReadUtf8(data + i, length - i, true, false, c, used) == Utf8Step::Char) {
+            *to++ = static_cast<wchar_t>(c);
+            i += static_cast<size_t>(used);
+        } else {
+            *to++ = static_cast<wchar_t>(Raw(byte));
+            ++i;
+        }
+    }
+    return static_cast<size_t>(to - out);
+}
+
 // Decodes data[0, length) with the converter's kind (not UTF-7) and returns
 // the number of bytes consumed. Unless final, bytes at the end that may
 // begin a character continued in the next buffer are left unconsumed.
@@ -130,6 +194,21 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
                 out.PutAscii(data + i, end - i);
                 i = end;
                 continue;
+            }
+            // The common two- and three-byte characters first.
+            if (byte >= 0xC2 && byte <= 0xDF && i + 1 < length && (data[i + 1] & 0xC0) == 0x80) {
+                out.Put(((byte & 0x1Fu) << 6) | (data[i + 1] & 0x3Fu));
+                i += 2;
+                continue;
+            }
+            if (byte >= 0xE0 && byte <= 0xEF && i + 2 < length && (data[i + 1] & 0xC0) == 0x80 &&
+                (data[i + 2] & 0xC0) == 0x80) {
+                char32_t value = ((byte & 0x0Fu) << 12) | ((data[i + 1] & 0x3Fu) << 6) | (data[i + 2] & 0x3Fu);
+                if (value >= 0x800) {
+                    out.Put(value);
+                    i += 3;
+                    continue;
+                }
             }
             char32_t c = 0;
             int used = 0;

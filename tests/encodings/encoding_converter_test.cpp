@@ -1,6 +1,7 @@
 // EncodingConverter: the decoding and encoding rules, the raw byte escapes
 // that keep undecodable bytes, and round trips through every catalogue entry.
 #include "encodings/encoding_catalog.h"
+#include "encodings/decode_loops.h"
 #include "encodings/encoding_converter.h"
 
 #include "support/test_util.h"
@@ -193,6 +194,23 @@ TEST(EncodingConverter, EveryEntryRoundTripsItsCharacters) {
         EXPECT_EQ(DecodeAll(converter, bytes), text) << GetEncodingName(index);
     }
     EXPECT_GE(working, 40);
+}
+
+// The line decoder's fast UTF-8 loop follows the same rules.
+TEST(EncodingConverter, FastUtf8LoopAgreesWithTheConverter) {
+    std::mt19937 random(5);
+    const char* pieces[] = {"a", " ", "\xC3\xA9", "\xD0\x96", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xED\xA0\x80",
+                            "\xE0\x80\x80", "\xC0\xAF", "\xE9", "\x80", "\xF4\x90\x80\x80", "0123456789abcdef"};
+    EncodingConverter converter{wxString("UTF-8")};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        for (int k = 0; k < 40; ++k) bytes += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        bytes.resize(bytes.size() - random() % 3);
+        std::vector<wchar_t> wide(bytes.size() + 16);
+        size_t count = decode_loops::DecodeUtf8Wide(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), wide.data());
+        std::u32string fast(wide.begin(), wide.begin() + static_cast<long>(count));
+        EXPECT_EQ(fast, DecodeAll(converter, bytes)) << bytes;
+    }
 }
 
 TEST(EncodingConverter, EncodingWithoutSystemConverterKeepsBytesQuietly) {

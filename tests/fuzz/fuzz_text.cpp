@@ -7,6 +7,7 @@
 #include "documents/cell_buffer.h"
 #include "documents/line_iterator.h"
 #include "encodings/charset_detect.h"
+#include "encodings/decode_loops.h"
 #include "encodings/editor_bytes.h"
 #include "encodings/encoding_catalog.h"
 #include "encodings/encoding_converter.h"
@@ -33,6 +34,11 @@ void RoundTrip(int index, const uint8_t* data, size_t size, size_t split) {
     converter.DecodeBytes(data, size, text);
     std::string encoded;
     bool ok = converter.EncodeText(text, encoded, true);
+    if (converter.GetKind() == kEncodingUtf8) {
+        std::wstring wide(size + 16, L'\0');
+        wide.resize(decode_loops::DecodeUtf8Wide(data, size, &wide[0]));
+        Check(wxString(wide) == text);
+    }
     if (!utf7) {
         Check(ok && encoded == std::string(reinterpret_cast<const char*>(data), size));
         // One character at a time gives the same text.
