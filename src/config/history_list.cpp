@@ -22,7 +22,8 @@ wxString HistoryList::MakeLabel(size_t index, const wxString& text) {
 
 int HistoryList::FindEntry(const wxString& text) const {
     for (size_t i = 0; i < m_entries.GetCount(); ++i)
-        if (m_entries[i].IsSameAs(text, m_caseSensitive)) return static_cast<int>(i);
+        if (m_sameEntry ? m_sameEntry(m_entries[i], text) : m_entries[i].IsSameAs(text, false))
+            return static_cast<int>(i);
     return -1;
 }
 

@@ -6,6 +6,8 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxMenu;
 class Vx_Config;
 
@@ -24,11 +26,12 @@ public:
     unsigned int GetMaximum() const { return m_maximum; }
     const wxString& GetEntry(size_t index) const { return m_entries[index]; }
     int GetKey(size_t index) const { return m_keys[index]; }
-    // Index of the entry equal to the text (ignoring case unless the list is
-    // case-sensitive), or -1.
+    // Index of the entry equal to the text (ignoring case unless the list has
+    // a comparison of its own), or -1.
     int FindEntry(const wxString& text) const;
-    // File paths are case-sensitive on Linux: such a list compares exactly.
-    void SetCaseSensitive(bool on) { m_caseSensitive = on; }
+    // The comparison of entries, for lists of file paths (case-sensitive on
+    // Linux: the program's file-identity helper).
+    void SetSameEntry(std::function<bool(const wxString&, const wxString&)> same) { m_sameEntry = std::move(same); }
     wxMenu* GetMenu() const { return m_menu; }
     void SetMenu(wxMenu* menu) { m_menu = menu; }
     int GetFirstId() const { return m_firstId; }
@@ -50,5 +53,5 @@ private:
     wxMenu* m_menu;
     unsigned int m_maximum;
     int m_firstId;
-    bool m_caseSensitive = false;
+    std::function<bool(const wxString&, const wxString&)> m_sameEntry;
 };

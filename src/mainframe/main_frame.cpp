@@ -191,7 +191,7 @@ void Vx_MainFrame::CreateMenusAndBars() {
     SetStatusWidths();
 
     m_recentFiles = std::make_unique<HistoryList>(kHistoryCapacity, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
-    m_recentFiles->SetCaseSensitive(true);
+    m_recentFiles->SetSameEntry(IsSameFilePath);
     m_encodingHistory =
         std::make_unique<HistoryList>(kHistoryCapacity, m_menus->format, Vx_Cmd::kEncodingHistoryFirst);
     m_syntaxHistory = std::make_unique<HistoryList>(kHistoryCapacity, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);

@@ -39,6 +39,13 @@ TEST_F(OpenTest, PathsDifferingInLetterCaseOpenTwoDocuments) {
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     EXPECT_EQ(Editor(1)->m_filePath, upper);
     EXPECT_EQ(Editor(1)->GetText(), "upper\n");
+    // Closed, both are recent files of their own.
+    m_frame->RunCommand(Vx_Cmd::kCloseAll);
+    HistoryList& recent = m_frame->GetRecentFiles();
+    ASSERT_EQ(recent.GetCount(), 2u);
+    m_frame->OpenFile(upper, true);
+    ASSERT_EQ(recent.GetCount(), 1u);
+    EXPECT_EQ(recent.GetEntry(0), lower);
 }
 
 TEST_F(OpenTest, UntouchedUntitledDocumentTakesTheFileTypedOneDoesNot) {
