@@ -156,6 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginCase{"line-number margin does nothing", 0, kMarginLineNumbers, 0},
                       MarginCase{"fold margin leaves marks", kSearch, kMarginFolding, kSearch}));
 
+// Whether the window under the mouse pointer belongs to this process (GDK
+// knows only its own windows).
+bool PointerOverOwnWindow() {
+    using DisplayFn = void* (*)();
+    using SeatFn = void* (*)(void*);
+    using AtFn = void* (*)(void*, int*, int*);
+    static auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static auto seat = reinterpret_cast<SeatFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default_seat"));
+    static auto pointer = reinterpret_cast<SeatFn>(dlsym(RTLD_DEFAULT, "gdk_seat_get_pointer"));
+    static auto windowAt = reinterpret_cast<AtFn>(dlsym(RTLD_DEFAULT, "gdk_device_get_window_at_position"));
+    if (!display || !seat || !pointer || !windowAt) return false;
+    int x = 0, y = 0;
+    return windowAt(pointer(seat(display())), &x, &y) != nullptr;
+}
+
 // A real click of the mouse in the bookmark margin, through the X server.
 TEST_F(EditTest, MouseClickInTheBookmarkMargin) {
     m_edit->SetText("a\nb\nc\n");
@@ -163,9 +178,14 @@ TEST_F(EditTest, MouseClickInTheBookmarkMargin) {
     PumpEvents();
     const int x = m_edit->GetMarginWidth(kMarginLineNumbers) + 8;
     const int y = m_edit->PointFromPosition(m_edit->PositionFromLine(1)).y + m_edit->TextHeight(1) / 2;
+    m_frame->Raise();
+    PumpEvents();
     wxUIActionSimulator mouse;
     mouse.MouseMove(m_edit->ClientToScreen(wxPoint(x, y)));
     PumpEvents();
+    // The display is shared with other test programs: click only when the
+    // pointer is over a window of this process.
+    if (!PointerOverOwnWindow()) GTEST_SKIP() << "another program's window covers the editor";
     mouse.MouseClick();
     EXPECT_TRUE(PumpUntil([this] { return (m_edit->MarkerGet(1) & kBook) != 0; }));
     EXPECT_EQ(0, m_edit->MarkerGet(0) | m_edit->MarkerGet(2));
@@ -385,34 +405,45 @@ TEST_F(EditTest, ClearedKeysReachNoEditorCommand) {
     EXPECT_EQ("FIRST LINE\nSECOND LINE\n", bare->GetText());
 }
 
+// An editor that notes the menus it is asked to pop up instead of showing
+// them: a shown popup needs the pointer grab, which another program on the
+// shared test display may hold.
+class PopupRecordingEdit : public Vx_Edit {
+public:
+    using Vx_Edit::Vx_Edit;
+    wxMenu* m_popped = nullptr;
+    wxPoint m_at;
+
+protected:
+    bool DoPopupMenu(wxMenu* menu, int x, int y) override {
+        m_popped = menu;
+        m_at = wxPoint(x, y);
+        return true;
+    }
+};
+
 TEST_F(EditTest, ContextMenuPopsUpTheMenuItIsGiven) {
+    auto* edit = new PopupRecordingEdit(m_frame);
     wxMenu menu;
     menu.Append(wxID_COPY, "Copy");
-    bool opened = false;
-    menu.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
-        opened = true;
-        event.Skip();
-        // Close it again, as a person pressing Escape would.
-        wxTheApp->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
-    });
-    auto rightClick = [this] {
-        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, m_edit->GetId(),
-                                 m_edit->ClientToScreen(wxPoint(20, 10)));
-        event.SetEventObject(m_edit);
-        return m_edit->GetEventHandler()->ProcessEvent(event);
+    auto rightClick = [edit] {
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, edit->GetId(), edit->ClientToScreen(wxPoint(20, 10)));
+        event.SetEventObject(edit);
+        return edit->GetEventHandler()->ProcessEvent(event);
     };
 
-    m_edit->m_contextMenu = &menu;
+    edit->m_contextMenu = &menu;
     EXPECT_TRUE(rightClick());
-    EXPECT_TRUE(opened);
+    EXPECT_EQ(&menu, edit->m_popped);
+    EXPECT_EQ(wxDefaultPosition, edit->m_at) << "at the mouse position";
 
     // Without a menu the event goes on to the parent.
-    opened = false;
+    edit->m_popped = nullptr;
     bool reachedParent = false;
     m_frame->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent&) { reachedParent = true; });
-    m_edit->m_contextMenu = nullptr;
+    edit->m_contextMenu = nullptr;
     rightClick();
-    EXPECT_FALSE(opened);
+    EXPECT_EQ(nullptr, edit->m_popped);
     EXPECT_TRUE(reachedParent);
 }
 

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <wx/wx.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "editor/edit.h"
@@ -11,30 +13,51 @@
 
 namespace vxtest {
 
-// Reads one pixel of the X screen through GDK, which the toolkit has loaded
-// (the toolkit's screen DC keeps serving its first picture on GTK 3).
-inline wxColour ScreenPixel(const wxPoint& at) {
-    using RootFn = void* (*)();
-    using GrabFn = void* (*)(void*, int, int, int, int);
-    using PixelsFn = unsigned char* (*)(void*);
-    using UnrefFn = void (*)(void*);
-    static auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-    static auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-    static auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-    static auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!root || !grab || !pixels || !unref) return wxNullColour;
-    void* pixbuf = grab(root(), at.x, at.y, 1, 1);
-    if (!pixbuf) return wxNullColour;
-    const unsigned char* rgb = pixels(pixbuf);
-    wxColour colour(rgb[0], rgb[1], rgb[2]);
-    unref(pixbuf);
-    return colour;
+// Paints a window into an image of its own (GTK draws the widget into a
+// cairo surface) and reads one pixel of it, so that other windows on the
+// shared test display cannot cover what is read. The functions come from
+// the GTK and cairo libraries the toolkit has loaded.
+inline wxColour RenderedPixel(wxWindow* window, const wxPoint& client) {
+    using SurfaceCreateFn = void* (*)(int, int, int);
+    using CreateFn = void* (*)(void*);
+    using DrawFn = void (*)(void*, void*);
+    using VoidFn = void (*)(void*);
+    using DataFn = unsigned char* (*)(void*);
+    using StrideFn = int (*)(void*);
+    static auto surfaceCreate =
+        reinterpret_cast<SurfaceCreateFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    static auto create = reinterpret_cast<CreateFn>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    static auto draw = reinterpret_cast<DrawFn>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    static auto flush = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "cairo_surface_flush"));
+    static auto data = reinterpret_cast<DataFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_data"));
+    static auto stride = reinterpret_cast<StrideFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
+    static auto destroy = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    static auto surfaceDestroy = reinterpret_cast<VoidFn>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    if (!surfaceCreate || !create || !draw || !flush || !data || !stride || !destroy || !surfaceDestroy)
+        return wxNullColour;
+    // Client coordinates within the widget that GetHandle gives.
+    const wxPoint at = client + (window->ClientToScreen(wxPoint(0, 0)) - window->GetScreenPosition());
+    const wxSize size = window->GetSize();
+    if (at.x < 0 || at.y < 0 || at.x >= size.x || at.y >= size.y) return wxNullColour;
+    const int kFormatRgb24 = 1;
+    void* surface = surfaceCreate(kFormatRgb24, size.x, size.y);
+    void* cairo = create(surface);
+    draw(window->GetHandle(), cairo);
+    flush(surface);
+    const unsigned char* row = data(surface) + at.y * stride(surface);
+    uint32_t pixel;
+    memcpy(&pixel, row + at.x * 4, sizeof pixel);
+    destroy(cairo);
+    surfaceDestroy(surface);
+    return wxColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
 class EditTest : public GuiTest {
 protected:
     void SetUp() override {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "editor test", wxDefaultPosition, wxSize(600, 400));
+        // Away from the corner where other test programs on the shared
+        // display put their windows, for the tests that click.
+        m_frame = new wxFrame(nullptr, wxID_ANY, "editor test", wxPoint(900, 700), wxSize(600, 400));
         m_edit = new Vx_Edit(m_frame);
         m_frame->Show();
         PumpEvents();
@@ -45,13 +68,10 @@ protected:
         const wxCharBuffer raw = m_edit->GetTextRaw();
         return std::string(raw.data(), raw.length());
     }
-    // Colour of the screen at a point of the editor's window, once what is
-    // pending has been painted.
+    // Colour at a point of the editor's window as it paints itself now.
     wxColour PixelAt(const wxPoint& client) {
-        m_edit->Refresh();
-        m_edit->Update();
-        PumpEvents(std::chrono::milliseconds(80));
-        return ScreenPixel(m_edit->ClientToScreen(client));
+        PumpEvents(std::chrono::milliseconds(20));
+        return RenderedPixel(m_edit, client);
     }
     void SetBytes(const std::string& bytes) {
         m_edit->ClearAll();
