@@ -243,6 +243,41 @@ TEST(ETextFormatDoc, MarksAndFirstLineEndings) {
     }
 }
 
+// Files larger than the buffer's blocks, with characters cut by the block
+// borders, come through the editor-byte reader and back whole.
+TEST(ETextFormatDoc, LargeFilesAcrossBlockBorders) {
+    vxtest::TempDir dir;
+    struct Case {
+        const char* iconvName;
+        const char* catalogueName;
+        const char* sample;
+        const char* prefix;  // shifts the characters against the borders
+    } cases[] = {
+        {"CP932", "SHIFT-JIS", "ja.txt", "x"},
+        {"UTF-16LE", "UTF-16LE", "ja.txt", "\xFF\xFE"},
+        {"UTF-8", "UTF-8", "zh.txt", "ab"},
+        {"WINDOWS-1251", "WINDOWS-1251", "ru.txt", ""},
+    };
+    for (const Case& item : cases) {
+        std::string unit = Iconv(Sample(item.sample), item.iconvName) + "\x81";  // and a byte of no character
+        std::string bytes = item.prefix;
+        while (bytes.size() < 700000) bytes += unit;
+        std::string path = dir.Write("big.txt", bytes);
+        Loaded loaded = Load(path, item.catalogueName);
+        EditorBytesDecoder whole{wxString(item.catalogueName)};
+        std::string expected;
+        const size_t skip = static_cast<size_t>(loaded.markLength);
+        whole.Append(bytes.data() + skip, bytes.size() - skip, expected);
+        whole.Finish(expected);
+        EXPECT_TRUE(loaded.editorBytes == expected) << item.catalogueName;
+        EXPECT_EQ(Vx_eTextFormatDoc::SaveEditorBytesToFile(dir.WxPath("back.txt"), loaded.editorBytes.data(),
+                                                           loaded.editorBytes.size(), loaded.encoding,
+                                                           loaded.markLength != 0, true),
+                  kSaveOk);
+        EXPECT_TRUE(dir.Read("back.txt") == bytes) << item.catalogueName;
+    }
+}
+
 TEST(ETextFormatDoc, TextComesInChunksOf5120Characters) {
     vxtest::TempDir dir;
     std::string bytes;
