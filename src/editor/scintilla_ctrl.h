@@ -100,7 +100,8 @@ public:
     // they were; the caller reports the failure.
     bool SaveFile(const wxString& path, bool chooseSyntax);
     void ReloadFile(const wxString& encodingName);
-    // Why the last save could not write the file (empty when it could).
+    // Why the last save could not write the file; empty when it could, and
+    // when the user declined the switch to UTF-8.
     const wxString& GetSaveErrorMessage() const { return m_saveError; }
     void SetEncodingByName(const wxString& name);
     void SetWriteBom(bool on);

@@ -16,6 +16,7 @@
 
 #include "config/config.h"
 #include "documents/etext_format_doc.h"
+#include "documents/line_iterator.h"
 #include "editor/scintilla_ctrl.h"
 #include "encodings/editor_bytes.h"
 #include "encodings/encoding_catalog.h"
@@ -45,11 +46,11 @@ wxDateTime FileTime(const wxString& path) {
 
 int EolModeOf(int lineEnding) {
     switch (lineEnding) {
-        case 1:
+        case kLineEndCrLf:
             return wxSTC_EOL_CRLF;
-        case 2:
+        case kLineEndLf:
             return wxSTC_EOL_LF;
-        case 3:
+        case kLineEndCr:
             return wxSTC_EOL_CR;
         default:
             return -1;  // none found: the editor keeps its mode
@@ -173,7 +174,7 @@ bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
     const bool oldWriteBom = m_writeBom;
     const bool oldPropertyModified = m_propertyModified;
     bool switchedToUtf8 = false;
-    if (result == 2) {
+    if (result == kSaveNotEncodable) {
         if (name.Lower() == "utf-8") {
             result = WriteText(path, name, m_writeBom, false);
         } else {
@@ -191,7 +192,7 @@ bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
         }
     }
 
-    if (result == 0) {
+    if (result == kSaveOk) {
         m_filePath = path;
         m_fileTime = FileTime(path);
         SetSavePoint();
