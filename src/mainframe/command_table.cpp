@@ -1,10 +1,6 @@
 // The main window's menus, popups and tool bars.
 #include "mainframe/command_table.h"
 
-#include "encodings/encoding_catalog.h"
-#include "mainframe/command_ids.h"
-#include "syntax/syntax_theme_package.h"
-
 #include <wx/artprov.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -12,6 +8,10 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+
+#include "encodings/encoding_catalog.h"
+#include "mainframe/command_ids.h"
+#include "syntax/syntax_theme_package.h"
 
 namespace {
 
@@ -30,25 +30,44 @@ const Item kSeparator = {-1, "", "", "", Kind::Separator};
 wxArtID ArtFor(int id) {
     const wxArtID none;
     switch (id) {
-        case Vx_Cmd::kNew: return wxART_NEW;
-        case Vx_Cmd::kOpen: return wxART_FILE_OPEN;
-        case Vx_Cmd::kSave: return wxART_FILE_SAVE;
-        case Vx_Cmd::kSaveAll: return wxART_FILE_SAVE_AS;
-        case Vx_Cmd::kClose: return wxART_CLOSE;
-        case Vx_Cmd::kClosePage: return wxART_CROSS_MARK;
-        case Vx_Cmd::kCloseAll: return wxART_DELETE;
-        case Vx_Cmd::kExit: return wxART_QUIT;
-        case Vx_Cmd::kUndo: return wxART_UNDO;
-        case Vx_Cmd::kRedo: return wxART_REDO;
-        case Vx_Cmd::kCut: return wxART_CUT;
-        case Vx_Cmd::kCopy: return wxART_COPY;
-        case Vx_Cmd::kPaste: return wxART_PASTE;
-        case Vx_Cmd::kFind: return wxART_FIND;
-        case Vx_Cmd::kFindNext: return wxART_GO_FORWARD;
-        case Vx_Cmd::kFindPrevious: return wxART_GO_BACK;
-        case Vx_Cmd::kUnmark: return wxART_MINUS;
-        case Vx_Cmd::kReplace: return wxART_FIND_AND_REPLACE;
-        default: return none;
+        case Vx_Cmd::kNew:
+            return wxART_NEW;
+        case Vx_Cmd::kOpen:
+            return wxART_FILE_OPEN;
+        case Vx_Cmd::kSave:
+            return wxART_FILE_SAVE;
+        case Vx_Cmd::kSaveAll:
+            return wxART_FILE_SAVE_AS;
+        case Vx_Cmd::kClose:
+            return wxART_CLOSE;
+        case Vx_Cmd::kClosePage:
+            return wxART_CROSS_MARK;
+        case Vx_Cmd::kCloseAll:
+            return wxART_DELETE;
+        case Vx_Cmd::kExit:
+            return wxART_QUIT;
+        case Vx_Cmd::kUndo:
+            return wxART_UNDO;
+        case Vx_Cmd::kRedo:
+            return wxART_REDO;
+        case Vx_Cmd::kCut:
+            return wxART_CUT;
+        case Vx_Cmd::kCopy:
+            return wxART_COPY;
+        case Vx_Cmd::kPaste:
+            return wxART_PASTE;
+        case Vx_Cmd::kFind:
+            return wxART_FIND;
+        case Vx_Cmd::kFindNext:
+            return wxART_GO_FORWARD;
+        case Vx_Cmd::kFindPrevious:
+            return wxART_GO_BACK;
+        case Vx_Cmd::kUnmark:
+            return wxART_MINUS;
+        case Vx_Cmd::kReplace:
+            return wxART_FIND_AND_REPLACE;
+        default:
+            return none;
     }
 }
 
@@ -60,8 +79,9 @@ void Append(wxMenu* menu, const Item& item) {
     const wxItemKind kind = item.kind == Kind::Check   ? wxITEM_CHECK
                             : item.kind == Kind::Radio ? wxITEM_RADIO
                                                        : wxITEM_NORMAL;
-    auto* menuItem = new wxMenuItem(menu, item.id, MakeMenuText(wxGetTranslation(item.label), item.accelerator),
-                                    *item.help ? wxGetTranslation(item.help) : wxString(), kind);
+    auto* menuItem =
+        new wxMenuItem(menu, item.id, MakeMenuText(wxGetTranslation(item.label), item.accelerator),
+                       *item.help ? wxGetTranslation(item.help) : wxString(), kind);
     // The toolkit fills an empty help text of a standard id with its own.
     menuItem->SetHelp(*item.help ? wxGetTranslation(item.help) : wxString());
     if (kind == wxITEM_NORMAL && HasCommandIcon(item.id)) menuItem->SetBitmap(GetCommandIcon(item.id, false));
@@ -324,8 +344,8 @@ Vx_CommandMenus BuildCommandMenus() {
     menus.window = new wxMenu;
     Append(menus.window, {Vx_Cmd::kPreviousWindow, wxTRANSLATE("&Previous window"), "",
                           wxTRANSLATE("Activate the previous window"), Kind::Normal});
-    Append(menus.window, {Vx_Cmd::kNextWindow, wxTRANSLATE("&Next window"), "", wxTRANSLATE("Activate the next window"),
-                          Kind::Normal});
+    Append(menus.window, {Vx_Cmd::kNextWindow, wxTRANSLATE("&Next window"), "",
+                          wxTRANSLATE("Activate the next window"), Kind::Normal});
     menus.help = new wxMenu;
     Append(menus.help, {Vx_Cmd::kAbout, wxTRANSLATE("&About"), "", "", Kind::Normal});
 

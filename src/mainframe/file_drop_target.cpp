@@ -8,7 +8,8 @@ bool Vx_eFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& file
     return true;
 }
 
-Vx_eEditorDropTarget::Vx_eEditorDropTarget(wxStyledTextCtrl* editor, std::function<void(const wxString&)> open)
+Vx_eEditorDropTarget::Vx_eEditorDropTarget(wxStyledTextCtrl* editor,
+                                           std::function<void(const wxString&)> open)
     : m_editor(editor), m_open(std::move(open)) {
     m_data = new wxDataObjectComposite;
     m_files = new wxFileDataObject;

@@ -2,20 +2,6 @@
 // captions and the idle pass.
 #include "mainframe/main_frame.h"
 
-#include "config/app_paths.h"
-#include "config/config.h"
-#include "config/history_list.h"
-#include "editor/edit.h"
-#include "encodings/encoding_catalog.h"
-#include "mainframe/command_ids.h"
-#include "mainframe/command_table.h"
-#include "mainframe/file_drop_target.h"
-#include "tabs/e_aui_notebook.h"
-#include "tabs/file_identity.h"
-#include "tabs/logs_tab_art.h"
-#include "tabs/mark_page_ctrl.h"
-#include "tabs/page_group.h"
-
 #include <wx/artprov.h>
 #include <wx/aui/tabart.h>
 #include <wx/bmpbndl.h>
@@ -29,6 +15,20 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/wupdlock.h>
+
+#include "config/app_paths.h"
+#include "config/config.h"
+#include "config/history_list.h"
+#include "editor/edit.h"
+#include "encodings/encoding_catalog.h"
+#include "mainframe/command_ids.h"
+#include "mainframe/command_table.h"
+#include "mainframe/file_drop_target.h"
+#include "tabs/e_aui_notebook.h"
+#include "tabs/file_identity.h"
+#include "tabs/logs_tab_art.h"
+#include "tabs/mark_page_ctrl.h"
+#include "tabs/page_group.h"
 
 Vx_MainFrame* Vx_MainFrame::s_mainFrame = nullptr;
 
@@ -112,9 +112,10 @@ Vx_MainFrame::~Vx_MainFrame() {
 }
 
 void Vx_MainFrame::CreateNotebooks() {
-    m_notebook = new Vx_eAuiNotebook(this, Vx_Cmd::kDocumentNotebook, wxPoint(0, 29), wxSize(392, 320),
-                                     wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
-                                         wxAUI_NB_WINDOWLIST_BUTTON | wxWANTS_CHARS);
+    m_notebook =
+        new Vx_eAuiNotebook(this, Vx_Cmd::kDocumentNotebook, wxPoint(0, 29), wxSize(392, 320),
+                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                                wxAUI_NB_WINDOWLIST_BUTTON | wxWANTS_CHARS);
     m_notebook->SetDropTarget(new Vx_eFileDropTarget([this](const wxString& file) { OpenFile(file, true); }));
     m_notebook->SetArtProvider(new wxAuiGenericTabArt);
 
@@ -122,23 +123,24 @@ void Vx_MainFrame::CreateNotebooks() {
                                          wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
     m_outputNotebook->SetArtProvider(new Vx_LogsTabArc);
     // The result pages of the searches in files.
-    m_outputNotebook->AddPage(new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                             wxLC_REPORT),
-                              _("History"));
+    m_outputNotebook->AddPage(
+        new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT),
+        _("History"));
     for (int i = 1; i <= 5; ++i)
-        m_outputNotebook->AddPage(new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                                 wxLC_REPORT),
-                                  _("Log ") + wxString::Format("%d", i));
+        m_outputNotebook->AddPage(
+            new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT),
+            _("Log ") + wxString::Format("%d", i));
     m_outputNotebook->SetSelection(1);
 }
 
 void Vx_MainFrame::CreateDirectoryPanel() {
-    m_directoryPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    m_directoryPanel =
+        new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_browserToolBar = new wxToolBar(m_directoryPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      kToolBarStyle | wxTB_HORIZONTAL);
-    m_browserToolBar->AddTool(Vx_Cmd::kBrowserDirUp, wxString(), wxArtProvider::GetBitmap(wxART_GO_DIR_UP, wxART_TOOLBAR),
-                              wxString());
+    m_browserToolBar->AddTool(Vx_Cmd::kBrowserDirUp, wxString(),
+                              wxArtProvider::GetBitmap(wxART_GO_DIR_UP, wxART_TOOLBAR), wxString());
     m_browserToolBar->AddTool(Vx_Cmd::kBrowserSeedSearch, _("Search"),
                               wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR), _("Search"));
     m_browserCombo = new wxComboBox(m_browserToolBar, Vx_Cmd::kBrowserCombo, wxString(), wxDefaultPosition,
@@ -171,9 +173,11 @@ void Vx_MainFrame::CreateMenusAndBars() {
     m_editorPopup.reset(m_menus->editorPopup);
     SetMenuBar(m_menus->menuBar);
 
-    m_mainToolBar = new wxToolBar(this, Vx_Cmd::kMainToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
+    m_mainToolBar =
+        new wxToolBar(this, Vx_Cmd::kMainToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
     BuildMainToolBar(m_mainToolBar);
-    m_searchToolBar = new wxToolBar(this, Vx_Cmd::kSearchToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
+    m_searchToolBar =
+        new wxToolBar(this, Vx_Cmd::kSearchToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
     m_searchCombo = new wxComboBox(m_searchToolBar, Vx_Cmd::kSearchCombo, wxString(), wxDefaultPosition,
                                    wxSize(160, -1), 0, nullptr, wxCB_DROPDOWN);
     BuildSearchToolBar(m_searchToolBar, m_searchCombo);
@@ -190,11 +194,13 @@ void Vx_MainFrame::CreateMenusAndBars() {
     SetStatusBarPane(0);
     SetStatusWidths();
 
-    m_recentFiles = std::make_unique<HistoryList>(kHistoryCapacity, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
+    m_recentFiles =
+        std::make_unique<HistoryList>(kHistoryCapacity, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
     m_recentFiles->SetSameEntry(IsSameFilePath);
     m_encodingHistory =
         std::make_unique<HistoryList>(kHistoryCapacity, m_menus->format, Vx_Cmd::kEncodingHistoryFirst);
-    m_syntaxHistory = std::make_unique<HistoryList>(kHistoryCapacity, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);
+    m_syntaxHistory =
+        std::make_unique<HistoryList>(kHistoryCapacity, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);
 }
 
 void Vx_MainFrame::AddPanes() {
@@ -208,8 +214,9 @@ void Vx_MainFrame::AddPanes() {
                                             .CloseButton(true)
                                             .MaximizeButton(false)
                                             .BestSize(wxSize(400, 150)));
-    m_manager.AddPane(m_directoryPanel,
-                      wxAuiPaneInfo().Name("DirTree").Caption(_("Directories")).Left().BestSize(wxSize(220, 300)));
+    m_manager.AddPane(
+        m_directoryPanel,
+        wxAuiPaneInfo().Name("DirTree").Caption(_("Directories")).Left().BestSize(wxSize(220, 300)));
     m_manager.AddPane(m_fileList,
                       wxAuiPaneInfo().Name("DirList").Caption(_("Files")).Right().BestSize(wxSize(220, 300)));
     m_manager.GetPane("DirTree").Show();
@@ -349,10 +356,18 @@ void Vx_MainFrame::GoToDirectory(const wxString& path) {
 void Vx_MainFrame::OnViewCommand(wxCommandEvent& event) {
     const char* pane = nullptr;
     switch (event.GetId()) {
-        case Vx_Cmd::kViewMainToolbar: pane = "ToolBar1"; break;
-        case Vx_Cmd::kViewSearchToolbar: pane = "SearchToolbar"; break;
-        case Vx_Cmd::kViewDirectories: pane = "DirTree"; break;
-        case Vx_Cmd::kViewFiles: pane = "DirList"; break;
+        case Vx_Cmd::kViewMainToolbar:
+            pane = "ToolBar1";
+            break;
+        case Vx_Cmd::kViewSearchToolbar:
+            pane = "SearchToolbar";
+            break;
+        case Vx_Cmd::kViewDirectories:
+            pane = "DirTree";
+            break;
+        case Vx_Cmd::kViewFiles:
+            pane = "DirList";
+            break;
         case Vx_Cmd::kViewStatusBar:
             if (GetStatusBar()) {
                 m_statusBar->Hide();
@@ -375,7 +390,8 @@ void Vx_MainFrame::OnViewCommand(wxCommandEvent& event) {
             SetWindowStyleFlag(onTop ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
             return;
         }
-        default: return;
+        default:
+            return;
     }
     wxAuiPaneInfo& info = m_manager.GetPane(pane);
     info.Show(!info.IsShown());
@@ -384,12 +400,23 @@ void Vx_MainFrame::OnViewCommand(wxCommandEvent& event) {
 
 void Vx_MainFrame::OnUpdateViewCommand(wxUpdateUIEvent& event) {
     switch (event.GetId()) {
-        case Vx_Cmd::kViewMainToolbar: event.Check(m_manager.GetPane("ToolBar1").IsShown()); break;
-        case Vx_Cmd::kViewSearchToolbar: event.Check(m_manager.GetPane("SearchToolbar").IsShown()); break;
-        case Vx_Cmd::kViewDirectories: event.Check(m_manager.GetPane("DirTree").IsShown()); break;
-        case Vx_Cmd::kViewFiles: event.Check(m_manager.GetPane("DirList").IsShown()); break;
-        case Vx_Cmd::kViewStatusBar: event.Check(GetStatusBar() != nullptr); break;
-        default: break;
+        case Vx_Cmd::kViewMainToolbar:
+            event.Check(m_manager.GetPane("ToolBar1").IsShown());
+            break;
+        case Vx_Cmd::kViewSearchToolbar:
+            event.Check(m_manager.GetPane("SearchToolbar").IsShown());
+            break;
+        case Vx_Cmd::kViewDirectories:
+            event.Check(m_manager.GetPane("DirTree").IsShown());
+            break;
+        case Vx_Cmd::kViewFiles:
+            event.Check(m_manager.GetPane("DirList").IsShown());
+            break;
+        case Vx_Cmd::kViewStatusBar:
+            event.Check(GetStatusBar() != nullptr);
+            break;
+        default:
+            break;
     }
 }
 

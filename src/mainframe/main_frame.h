@@ -8,15 +8,15 @@
 //   main_frame_close.cpp  saving and closing
 #pragma once
 
-#include "tabs/caret_pos_store.h"
-#include "tabs/open_file_set.h"
-
 #include <wx/arrstr.h>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
 #include <functional>
 #include <memory>
+
+#include "tabs/caret_pos_store.h"
+#include "tabs/open_file_set.h"
 
 class HistoryList;
 class Vx_Edit;
@@ -146,7 +146,6 @@ private:
     void OnViewCommand(wxCommandEvent& event);
     void OnUpdateViewCommand(wxUpdateUIEvent& event);
     void OnEditorCommand(wxCommandEvent& event);
-    void OnDoNothing(wxCommandEvent& event) {}
     void ShowPopup(wxMenu* menu);
 
     // Events.

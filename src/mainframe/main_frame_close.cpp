@@ -1,19 +1,18 @@
 // Saving and closing documents, page groups and the main window.
-#include "mainframe/main_frame.h"
-
-#include "config/config.h"
-#include "config/history_list.h"
-#include "editor/edit.h"
-#include "mainframe/open_dialog_filters.h"
-#include "tabs/e_aui_notebook.h"
-#include "tabs/file_identity.h"
-#include "tabs/page_group.h"
-
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include <vector>
+
+#include "config/config.h"
+#include "config/history_list.h"
+#include "editor/edit.h"
+#include "mainframe/main_frame.h"
+#include "mainframe/open_dialog_filters.h"
+#include "tabs/e_aui_notebook.h"
+#include "tabs/file_identity.h"
+#include "tabs/page_group.h"
 
 namespace {
 
@@ -29,10 +28,12 @@ wxString Vx_MainFrame::AskSavePath(const wxString& startPath, const wxString& fi
     const wxString extension = wxFileName(startPath).GetExt();
     const FileTypeFilters filters = GetSyntaxFileFilters();
     const wxString wildcard = MakeFilterString(filters);
-    wxFileDialog dialog(this, saveAs ? _("Save File As") : _("Save File"), FileDirectoryWithSeparator(startPath),
-                        fileName, wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard,
+    wxFileDialog dialog(this, saveAs ? _("Save File As") : _("Save File"),
+                        FileDirectoryWithSeparator(startPath), fileName,
+                        wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (!wildcard.empty()) dialog.SetFilterIndex(ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension));
+    if (!wildcard.empty())
+        dialog.SetFilterIndex(ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension));
     if (dialog.ShowModal() != wxID_OK) return wxString();
     const wxArrayString chosen = GetChosenPaths(dialog);
     return chosen.empty() ? wxString() : chosen[0];
@@ -75,7 +76,8 @@ int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
         }
     }
     if (answer == kSaveYes && !target.empty() && !editor->SaveFile(target, fromDialog)) {
-        wxMessageDialog error(this, _("Cannot save this file:") + "\n\n" + target, g_appName, wxOK | wxICON_ERROR);
+        wxMessageDialog error(this, _("Cannot save this file:") + "\n\n" + target, g_appName,
+                              wxOK | wxICON_ERROR);
         error.ShowModal();
         answer = kSaveNo;
         m_saveFailed = true;
@@ -108,7 +110,8 @@ void Vx_MainFrame::SaveAllDocuments() {
     std::vector<Vx_Edit*> editors;
     auto take = [&](int group) {
         Vx_PageGroup* pageGroup = GetGroup(group);
-        for (size_t i = 0; i < pageGroup->GetDocumentCount(); ++i) editors.push_back(pageGroup->GetDocument(i));
+        for (size_t i = 0; i < pageGroup->GetDocumentCount(); ++i)
+            editors.push_back(pageGroup->GetDocument(i));
     };
     take(selected);
     for (int group = GetGroupCount() - 1; group >= 0; --group)

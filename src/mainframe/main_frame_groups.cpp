@@ -1,21 +1,20 @@
 // Page groups of the document notebook: activation, creation, lookup and the
 // notebook's and group strips' events.
-#include "mainframe/main_frame.h"
+#include <wx/artprov.h>
+#include <wx/wupdlock.h>
+
+#include <algorithm>
 
 #include "config/config.h"
 #include "editor/edit.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/file_drop_target.h"
+#include "mainframe/main_frame.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/file_identity.h"
 #include "tabs/mark_page_ctrl.h"
 #include "tabs/page_group.h"
 #include "tabs/visual_order.h"
-
-#include <wx/artprov.h>
-#include <wx/wupdlock.h>
-
-#include <algorithm>
 
 int Vx_MainFrame::GetGroupCount() const { return static_cast<int>(m_notebook->GetPageCount()); }
 

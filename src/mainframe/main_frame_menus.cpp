@@ -1,20 +1,19 @@
 // Command routing of the main window's menus, popups and tool bars.
-#include "mainframe/main_frame.h"
+#include <wx/menu.h>
+#include <wx/window.h>
 
 #include "config/history_list.h"
 #include "editor/edit.h"
 #include "mainframe/command_ids.h"
+#include "mainframe/main_frame.h"
 #include "tabs/e_aui_notebook.h"
-
-#include <wx/menu.h>
-#include <wx/window.h>
 
 void Vx_MainFrame::BindCommands() {
     using namespace Vx_Cmd;
     // Commands of the table without a handler here do nothing yet, with or
     // without an editor.
-    for (int id : {kNew, kOpen, kSave, kSaveAs, kSaveAll, kClose, kClosePage, kCloseAll, kExit, kPreviousWindow,
-                   kNextWindow, kGoToCurrentDir, kReadOnly})
+    for (int id : {kNew, kOpen, kSave, kSaveAs, kSaveAll, kClose, kClosePage, kCloseAll, kExit,
+                   kPreviousWindow, kNextWindow, kGoToCurrentDir, kReadOnly})
         Bind(wxEVT_MENU, &Vx_MainFrame::OnMenuCommand, this, id);
     Bind(wxEVT_MENU, &Vx_MainFrame::OnRecentFile, this, kRecentFirst, kRecentLast);
     for (int id : {kUndo, kRedo, kCut, kCopy, kPaste, kSelectAll, kDelete, kInsertTab, kRemoveTab})
@@ -27,17 +26,18 @@ void Vx_MainFrame::BindCommands() {
     Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &Vx_MainFrame::OnNotebookPageClose, this, kDocumentNotebook);
     // Dragging a tab to another place renumbers the pages.
     Bind(
-        wxEVT_AUINOTEBOOK_DRAG_DONE, [this](wxAuiNotebookEvent&) { ActivateDocument(m_notebook->GetSelection(), -1); },
-        kDocumentNotebook);
+        wxEVT_AUINOTEBOOK_DRAG_DONE,
+        [this](wxAuiNotebookEvent&) { ActivateDocument(m_notebook->GetSelection(), -1); }, kDocumentNotebook);
     Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &Vx_MainFrame::OnNotebookTabRightUp, this, kDocumentNotebook);
     Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnNotebookTabDClick, this, kDocumentNotebook);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &Vx_MainFrame::OnStripPageChanging, this, kStripFirst, kStripLast);
     Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &Vx_MainFrame::OnStripTabRightUp, this, kStripFirst, kStripLast);
-    Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnStripTabDClick, this, kStripFirst, kStripLast);
-    for (const wxEventTypeTag<wxAuiNotebookEvent>& type : {wxEVT_AUINOTEBOOK_BEGIN_DRAG, wxEVT_AUINOTEBOOK_DRAG_MOTION, wxEVT_AUINOTEBOOK_END_DRAG,
-                             wxEVT_AUINOTEBOOK_BUTTON, wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN,
-                             wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP, wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN,
-                             wxEVT_AUINOTEBOOK_BG_DCLICK})
+    Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnStripTabDClick, this, kStripFirst,
+         kStripLast);
+    for (const wxEventTypeTag<wxAuiNotebookEvent>& type :
+         {wxEVT_AUINOTEBOOK_BEGIN_DRAG, wxEVT_AUINOTEBOOK_DRAG_MOTION, wxEVT_AUINOTEBOOK_END_DRAG,
+          wxEVT_AUINOTEBOOK_BUTTON, wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN, wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP,
+          wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, wxEVT_AUINOTEBOOK_BG_DCLICK})
         Bind(type, &Vx_MainFrame::OnStripConsumed, this, kStripFirst, kStripLast);
 }
 
@@ -50,15 +50,21 @@ void Vx_MainFrame::RunCommand(int id) {
 void Vx_MainFrame::OnMenuCommand(wxCommandEvent& event) {
     using namespace Vx_Cmd;
     switch (event.GetId()) {
-        case kNew: OpenFile(wxString(), false); break;
-        case kOpen: ShowOpenDialog(); break;
+        case kNew:
+            OpenFile(wxString(), false);
+            break;
+        case kOpen:
+            ShowOpenDialog();
+            break;
         case kSave:
             if (m_currentEditor) SaveDocument(m_currentGroup, -1, false, false);
             break;
         case kSaveAs:
             if (m_currentEditor) SaveDocument(m_currentGroup, -1, false, true);
             break;
-        case kSaveAll: SaveAllDocuments(); break;
+        case kSaveAll:
+            SaveAllDocuments();
+            break;
         case kClose:
             if (m_currentEditor) CloseDocument(m_currentGroup, -1, true);
             break;
@@ -68,16 +74,23 @@ void Vx_MainFrame::OnMenuCommand(wxCommandEvent& event) {
         case kCloseAll:
             if (QueryCloseAll()) CloseAllGroups();
             break;
-        case kExit: Close(false); break;
-        case kPreviousWindow: ActivateNeighbourGroup(false); break;
-        case kNextWindow: ActivateNeighbourGroup(true); break;
+        case kExit:
+            Close(false);
+            break;
+        case kPreviousWindow:
+            ActivateNeighbourGroup(false);
+            break;
+        case kNextWindow:
+            ActivateNeighbourGroup(true);
+            break;
         case kGoToCurrentDir:
             if (m_currentEditor) GoToDirectory(m_currentEditor->m_filePath);
             break;
         case kReadOnly:
             if (m_currentEditor) m_currentEditor->SetReadOnly(!m_currentEditor->GetReadOnly());
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -94,18 +107,35 @@ void Vx_MainFrame::OnEditorCommand(wxCommandEvent& event) {
     Vx_Edit* editor = m_currentEditor;
     if (!editor) return;
     switch (event.GetId()) {
-        case Vx_Cmd::kUndo: editor->Undo(); break;
-        case Vx_Cmd::kRedo: editor->Redo(); break;
-        case Vx_Cmd::kCut: editor->Cut(); break;
-        case Vx_Cmd::kCopy: editor->Copy(); break;
-        case Vx_Cmd::kPaste: editor->Paste(); break;
-        case Vx_Cmd::kSelectAll: editor->SelectAll(); break;
+        case Vx_Cmd::kUndo:
+            editor->Undo();
+            break;
+        case Vx_Cmd::kRedo:
+            editor->Redo();
+            break;
+        case Vx_Cmd::kCut:
+            editor->Cut();
+            break;
+        case Vx_Cmd::kCopy:
+            editor->Copy();
+            break;
+        case Vx_Cmd::kPaste:
+            editor->Paste();
+            break;
+        case Vx_Cmd::kSelectAll:
+            editor->SelectAll();
+            break;
         case Vx_Cmd::kDelete:
             if (wxWindow::FindFocus() == editor) editor->Clear();
             break;
-        case Vx_Cmd::kInsertTab: editor->Tab(); break;
-        case Vx_Cmd::kRemoveTab: editor->BackTab(); break;
-        default: break;
+        case Vx_Cmd::kInsertTab:
+            editor->Tab();
+            break;
+        case Vx_Cmd::kRemoveTab:
+            editor->BackTab();
+            break;
+        default:
+            break;
     }
 }
 

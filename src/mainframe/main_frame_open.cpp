@@ -1,24 +1,25 @@
 // Opening documents: every way of opening ends in OpenFile.
-#include "mainframe/main_frame.h"
-
-#include "config/config.h"
-#include "config/history_list.h"
-#include "editor/edit.h"
-#include "mainframe/open_dialog_filters.h"
-#include "tabs/e_aui_notebook.h"
-#include "tabs/file_identity.h"
-#include "tabs/mark_page_ctrl.h"
-#include "tabs/page_group.h"
-
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wupdlock.h>
 
+#include "config/config.h"
+#include "config/history_list.h"
+#include "editor/edit.h"
+#include "mainframe/main_frame.h"
+#include "mainframe/open_dialog_filters.h"
+#include "tabs/e_aui_notebook.h"
+#include "tabs/file_identity.h"
+#include "tabs/mark_page_ctrl.h"
+#include "tabs/page_group.h"
+
 namespace {
 
-void ReportPathProblem(const wxString& message, const wxString& path) { wxLogError("%s", message + "\n\n" + path); }
+void ReportPathProblem(const wxString& message, const wxString& path) {
+    wxLogError("%s", message + "\n\n" + path);
+}
 
 }  // namespace
 
@@ -135,7 +136,8 @@ void Vx_MainFrame::ShowOpenDialog() {
     wxFileDialog dialog(this, _("Open File"), FileDirectoryWithSeparator(start), wxString(),
                         wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard,
                         wxFD_OPEN | wxFD_MULTIPLE);
-    if (!wildcard.empty()) dialog.SetFilterIndex(ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension));
+    if (!wildcard.empty())
+        dialog.SetFilterIndex(ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension));
     if (dialog.ShowModal() != wxID_OK) return;
     for (const wxString& path : GetChosenPaths(dialog)) OpenFile(path, true);
 }

@@ -1,10 +1,10 @@
 // The caret-position store.
 #include "tabs/caret_pos_store.h"
 
+#include <wx/arrstr.h>
+
 #include "config/config.h"
 #include "tabs/file_identity.h"
-
-#include <wx/arrstr.h>
 
 namespace {
 std::wstring KeyOf(const wxString& path) { return FilePathKey(path).ToStdWstring(); }

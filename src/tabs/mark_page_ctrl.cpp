@@ -1,11 +1,12 @@
 // The tab strip of a page group.
 #include "tabs/mark_page_ctrl.h"
 
-#include "tabs/e_aui_notebook.h"
-
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "tabs/e_aui_notebook.h"
+
+// clang-format off
 wxBEGIN_EVENT_TABLE(Vx_MarkPageCtrl, wxPanel)
     EVT_PAINT(Vx_MarkPageCtrl::OnPaint)
     EVT_ERASE_BACKGROUND(Vx_MarkPageCtrl::OnEraseBackground)
@@ -25,9 +26,10 @@ wxBEGIN_EVENT_TABLE(Vx_MarkPageCtrl, wxPanel)
     EVT_CHAR(Vx_MarkPageCtrl::OnChar)
     EVT_MOUSE_CAPTURE_LOST(Vx_MarkPageCtrl::OnCaptureLost)
 wxEND_EVENT_TABLE()
+    // clang-format on
 
-Vx_MarkPageCtrl::Vx_MarkPageCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                 long style)
+    Vx_MarkPageCtrl::Vx_MarkPageCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                     long style)
     : wxPanel(parent, id, pos, size, style) {
     RemoveButton(wxAUI_BUTTON_WINDOWLIST);
     RemoveButton(wxAUI_BUTTON_CLOSE);
@@ -128,10 +130,18 @@ void Vx_MarkPageCtrl::SendTabEventAt(wxEventType type, const wxMouseEvent& mouse
     if (TabHitTest(mouse.GetX(), mouse.GetY(), &hit) && hit) SendEvent(type, GetIdxFromWindow(hit));
 }
 
-void Vx_MarkPageCtrl::OnMiddleDown(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN, event); }
-void Vx_MarkPageCtrl::OnMiddleUp(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP, event); }
-void Vx_MarkPageCtrl::OnRightDown(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, event); }
-void Vx_MarkPageCtrl::OnRightUp(wxMouseEvent& event) { SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, event); }
+void Vx_MarkPageCtrl::OnMiddleDown(wxMouseEvent& event) {
+    SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN, event);
+}
+void Vx_MarkPageCtrl::OnMiddleUp(wxMouseEvent& event) {
+    SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP, event);
+}
+void Vx_MarkPageCtrl::OnRightDown(wxMouseEvent& event) {
+    SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, event);
+}
+void Vx_MarkPageCtrl::OnRightUp(wxMouseEvent& event) {
+    SendTabEventAt(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, event);
+}
 
 void Vx_MarkPageCtrl::OnMotion(wxMouseEvent& event) {
     const wxPoint position = event.GetPosition();
@@ -205,13 +215,26 @@ void Vx_MarkPageCtrl::OnChar(wxKeyEvent& event) {
     }
     int key = event.GetKeyCode();
     switch (key) {
-        case WXK_NUMPAD_PAGEUP: key = WXK_PAGEUP; break;
-        case WXK_NUMPAD_PAGEDOWN: key = WXK_PAGEDOWN; break;
-        case WXK_NUMPAD_HOME: key = WXK_HOME; break;
-        case WXK_NUMPAD_END: key = WXK_END; break;
-        case WXK_NUMPAD_LEFT: key = WXK_LEFT; break;
-        case WXK_NUMPAD_RIGHT: key = WXK_RIGHT; break;
-        default: break;
+        case WXK_NUMPAD_PAGEUP:
+            key = WXK_PAGEUP;
+            break;
+        case WXK_NUMPAD_PAGEDOWN:
+            key = WXK_PAGEDOWN;
+            break;
+        case WXK_NUMPAD_HOME:
+            key = WXK_HOME;
+            break;
+        case WXK_NUMPAD_END:
+            key = WXK_END;
+            break;
+        case WXK_NUMPAD_LEFT:
+            key = WXK_LEFT;
+            break;
+        case WXK_NUMPAD_RIGHT:
+            key = WXK_RIGHT;
+            break;
+        default:
+            break;
     }
     const int count = static_cast<int>(GetPageCount());
     if (key == WXK_TAB || key == WXK_PAGEUP || key == WXK_PAGEDOWN || count < 2) {

@@ -1,14 +1,14 @@
 // The open-file set kept across runs.
 #include "tabs/open_file_set.h"
 
+#include <wx/filename.h>
+
 #include "config/config.h"
 #include "editor/edit.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/file_identity.h"
 #include "tabs/page_group.h"
 #include "tabs/visual_order.h"
-
-#include <wx/filename.h>
 
 wxString MakeGroupValue(const wxArrayString& paths, int activeIndex) {
     if (paths.empty()) return wxString();

@@ -1,11 +1,11 @@
 // A page group of the document notebook.
 #include "tabs/page_group.h"
 
-#include "editor/edit.h"
-#include "tabs/mark_page_ctrl.h"
-
 #include <wx/aui/tabart.h>
 #include <wx/sizer.h>
+
+#include "editor/edit.h"
+#include "tabs/mark_page_ctrl.h"
 
 Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip)
     : wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {

@@ -1,10 +1,10 @@
 // The visual order of page groups.
 #include "tabs/visual_order.h"
 
-#include "tabs/e_aui_notebook.h"
-
 #include <algorithm>
 #include <tuple>
+
+#include "tabs/e_aui_notebook.h"
 
 std::vector<int> ComputeVisualOrder(Vx_eAuiNotebook* notebook) {
     struct Key {
@@ -17,7 +17,8 @@ std::vector<int> ComputeVisualOrder(Vx_eAuiNotebook* notebook) {
         wxAuiTabCtrl* control = nullptr;
         int tab = 0;
         wxPoint origin;
-        if (notebook->FindPageTab(page, &control, &tab) && control) origin = control->ClientToScreen(wxPoint(0, 0));
+        if (notebook->FindPageTab(page, &control, &tab) && control)
+            origin = control->ClientToScreen(wxPoint(0, 0));
         keys.push_back({origin.y, origin.x, tab, page});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {

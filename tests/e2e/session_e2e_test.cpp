@@ -1,12 +1,12 @@
 // End to end with the real program: open two files from the command line,
 // type and save, quit, start again without arguments and find both files
 // open with the same document active.
-#include "support/test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+
+#include "support/test_util.h"
 
 namespace vxtest {
 namespace {

@@ -1,13 +1,11 @@
 // Saving and closing: the questions and their order, cancel, failed saves,
 // Save As into another directory, what closing documents leave behind.
-#include "frame_fixture.h"
-
-#include "config/history_list.h"
-#include "mainframe/command_ids.h"
-
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "config/history_list.h"
+#include "frame_fixture.h"
+#include "mainframe/command_ids.h"
 
 namespace vxtest {
 namespace {
@@ -57,7 +55,8 @@ TEST_F(CloseTest, ModifiedUntitledDocumentAsksThenOffersItsName) {
 TEST_F(CloseTest, ExitAsksSelectedGroupFirstThenOthersFromTheLastAndCancelKeepsAll) {
     g_config->SetPath("/GroupTAB").WriteBool("yes", true);
     CreateFrame();
-    const wxString a = File("one/a.txt"), b = File("one/b.txt"), c = File("two/c.txt"), d = File("three/d.txt");
+    const wxString a = File("one/a.txt"), b = File("one/b.txt"), c = File("two/c.txt"),
+                   d = File("three/d.txt");
     for (const wxString& path : {a, b, c, d}) m_frame->OpenFile(path, true);
     ASSERT_EQ(m_frame->GetGroupCount(), 3);
     for (Vx_Edit* editor : {Editor(0, 0), Editor(0, 1), Editor(1), Editor(2)}) Type(editor, "x");

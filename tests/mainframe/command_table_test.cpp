@@ -1,16 +1,15 @@
 // The command table: menus, items, accelerators, kinds, popups, tool bars and
 // the generated encoding list.
-#include "frame_fixture.h"
-
-#include "encodings/encoding_catalog.h"
-#include "mainframe/command_ids.h"
-#include "syntax/syntax_theme_package.h"
-
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include <memory>
-#include <wx/toolbar.h>
+
+#include "encodings/encoding_catalog.h"
+#include "frame_fixture.h"
+#include "mainframe/command_ids.h"
+#include "syntax/syntax_theme_package.h"
 
 namespace vxtest {
 namespace {
@@ -20,7 +19,8 @@ using CommandTableTest = FrameTest;
 TEST_F(CommandTableTest, MenuBarHoldsTheMenusInOrder) {
     CreateFrame();
     wxMenuBar* bar = m_frame->GetMenuBar();
-    const char* titles[] = {"&File", "&Edit", "&Search", "&View", "For&mat", "Synt&ax", "&Tools", "&Window", "&Help"};
+    const char* titles[] = {"&File",   "&Edit",  "&Search", "&View", "For&mat",
+                            "Synt&ax", "&Tools", "&Window", "&Help"};
     ASSERT_EQ(bar->GetMenuCount(), 9u);
     for (size_t i = 0; i < 9; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
 }
@@ -113,7 +113,8 @@ TEST_F(CommandTableTest, PopupMenusAndToolBars) {
     CreateFrame();
     auto ids = [](wxMenu* menu) {
         std::vector<int> result;
-        for (wxMenuItem* item : menu->GetMenuItems()) result.push_back(item->IsSeparator() ? -1 : item->GetId());
+        for (wxMenuItem* item : menu->GetMenuItems())
+            result.push_back(item->IsSeparator() ? -1 : item->GetId());
         return result;
     };
     EXPECT_EQ(ids(m_frame->GetNotebookTabPopup()), (std::vector<int>{6012, 5001, 5003, -1, 6040, 6031}));

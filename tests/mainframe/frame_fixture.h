@@ -5,15 +5,14 @@
 // The toolkit's full header first: its testing header needs it.
 #include <wx/wx.h>
 
-#include "support/gui_util.h"
+#include <memory>
 
 #include "config/config.h"
 #include "editor/edit.h"
 #include "mainframe/main_frame.h"
+#include "support/gui_util.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/page_group.h"
-
-#include <memory>
 
 namespace vxtest {
 

@@ -1,15 +1,14 @@
 // The main window's panes, bars, settings and view commands.
-#include "frame_fixture.h"
-
-#include "config/history_list.h"
-#include "encodings/encoding_catalog.h"
-#include "mainframe/command_ids.h"
-
 #include <wx/aui/auibook.h>
 #include <wx/dirctrl.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+
+#include "config/history_list.h"
+#include "encodings/encoding_catalog.h"
+#include "frame_fixture.h"
+#include "mainframe/command_ids.h"
 
 namespace vxtest {
 namespace {

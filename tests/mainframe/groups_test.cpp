@@ -1,13 +1,12 @@
 // Page groups: strip clicks and keys, walking editors across groups, the
 // visual order after a split, moving a document out, notebook events.
-#include "frame_fixture.h"
+#include <wx/dnd.h>
 
+#include "frame_fixture.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/file_drop_target.h"
 #include "tabs/mark_page_ctrl.h"
 #include "tabs/visual_order.h"
-
-#include <wx/dnd.h>
 
 namespace vxtest {
 namespace {

@@ -1,12 +1,11 @@
 // Opening documents: already open, untitled reuse, groups by directory, path
 // checks, the hand-off text and the recent files.
-#include "frame_fixture.h"
+#include <wx/menu.h>
 
 #include "config/history_list.h"
+#include "frame_fixture.h"
 #include "mainframe/command_ids.h"
 #include "tabs/mark_page_ctrl.h"
-
-#include <wx/menu.h>
 
 namespace vxtest {
 namespace {

@@ -1,6 +1,5 @@
 // Open files and caret positions kept across runs.
 #include "frame_fixture.h"
-
 #include "mainframe/command_ids.h"
 
 namespace vxtest {

@@ -1,8 +1,9 @@
 // The caret-position store: capacity, order, exact path identity, settings.
-#include "config/config.h"
 #include "tabs/caret_pos_store.h"
 
 #include <gtest/gtest.h>
+
+#include "config/config.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Values of the open-file set and file identity.
-#include "tabs/file_identity.h"
 #include "tabs/open_file_set.h"
 
 #include <gtest/gtest.h>
+
+#include "tabs/file_identity.h"
 
 namespace {
 
