@@ -80,9 +80,11 @@ inline Utf8Step ReadUtf8(const uint8_t* p, size_t available, bool final, bool ra
     return Utf8Step::Char;
 }
 
-// UTF-8 (final) into wide characters, by the same rules as DecodeRange;
-// returns the number of characters written (at most length).
-inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out) {
+// UTF-8 into wide characters, by the same rules as DecodeRange; returns the
+// number of characters written (at most length). Unless final, a character
+// cut at the end is left, and consumed (when given) tells how far it got.
+inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out, bool final = true,
+                             size_t* consumed = nullptr) {
     wchar_t* to = out;
     size_t i = 0;
     while (i < length) {
@@ -133,7 +135,9 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out) {
         }
         char32_t c = 0;
         int used = 0;
-        if (ReadUtf8(data + i, length - i, true, false, c, used) == Utf8Step::Char) {
+        Utf8Step step = ReadUtf8(data + i, length - i, final, false, c, used);
+        if (step == Utf8Step::NeedMore) break;
+        if (step == Utf8Step::Char) {
             *to++ = static_cast<wchar_t>(c);
             i += static_cast<size_t>(used);
         } else {
@@ -141,6 +145,7 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out) {
             ++i;
         }
     }
+    if (consumed) *consumed = i;
     return static_cast<size_t>(to - out);
 }
 

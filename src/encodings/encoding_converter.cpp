@@ -409,15 +409,22 @@ void EncodingConverter::DecodeBytes(const void* data, size_t length, wxString& t
         return;
     }
     constexpr size_t kBlock = 1 << 16;
-    std::vector<wchar_t> wide(kBlock + 8);
+    std::vector<wchar_t> wide(kBlock + 16);
     size_t done = 0;
     while (done < length) {
         size_t take = std::min(kBlock, length - done);
         bool final = done + take == length;
-        decode_loops::WideOut out{wide.data()};
         // A character cut at the block border stays for the next block.
-        size_t used = decode_loops::DecodeRange(*this, bytes + done, take, final, out);
-        text.append(wide.data(), static_cast<size_t>(out.p - wide.data()));
+        size_t used = 0;
+        size_t count = 0;
+        if (m_entry->kind == kEncodingUtf8) {
+            count = decode_loops::DecodeUtf8Wide(bytes + done, take, wide.data(), final, &used);
+        } else {
+            decode_loops::WideOut out{wide.data()};
+            used = decode_loops::DecodeRange(*this, bytes + done, take, final, out);
+            count = static_cast<size_t>(out.p - wide.data());
+        }
+        text.append(wide.data(), count);
         done += used;
     }
 }

@@ -196,7 +196,8 @@ TEST(EncodingConverter, EveryEntryRoundTripsItsCharacters) {
     EXPECT_GE(working, 40);
 }
 
-// The line decoder's fast UTF-8 loop follows the same rules.
+// The fast UTF-8 loop (lines, whole texts) follows the rules of the
+// one-character decoder; a text cut into blocks decodes the same.
 TEST(EncodingConverter, FastUtf8LoopAgreesWithTheConverter) {
     std::mt19937 random(5);
     const char* pieces[] = {"a", " ", "\xC3\xA9", "\xD0\x96", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xED\xA0\x80",
@@ -209,8 +210,15 @@ TEST(EncodingConverter, FastUtf8LoopAgreesWithTheConverter) {
         std::vector<wchar_t> wide(bytes.size() + 16);
         size_t count = decode_loops::DecodeUtf8Wide(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), wide.data());
         std::u32string fast(wide.begin(), wide.begin() + static_cast<long>(count));
-        EXPECT_EQ(fast, DecodeAll(converter, bytes)) << bytes;
+        EXPECT_EQ(fast, DecodeEach(converter, bytes)) << bytes;
+        EXPECT_EQ(DecodeAll(converter, bytes), fast);
     }
+    // Three-byte characters across the 64 KiB blocks of the whole-text decoder.
+    std::string big = "a";
+    while (big.size() < 200000) big += "\xE6\x97\xA5";
+    std::u32string decoded = DecodeAll(converter, big);
+    EXPECT_EQ(decoded.size(), 1 + (big.size() - 1) / 3);
+    EXPECT_EQ(decoded.find(Raw(0xE6)), std::u32string::npos);
 }
 
 TEST(EncodingConverter, EncodingWithoutSystemConverterKeepsBytesQuietly) {
