@@ -5,7 +5,7 @@
 // and one fwrite. Every case runs in a child process of its own, so that
 // peak memory (VmHWM) of one case does not hide another's.
 //
-// Run: scripts/bench.sh bench_editor [megabytes]   (default 100)
+// Run: scripts/bench.sh bench_editor [megabytes [runs]]   (default 100 MB, 3 runs)
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/evtloop.h>
@@ -224,6 +224,32 @@ Result RunChild(const char* self, const std::string& kind, const std::string& in
     return result;
 }
 
+// Runs a case several times, alternating nothing else, and keeps the median
+// of each figure (times drift on a shared machine).
+template <class Run>
+Result Median(int runs, Run run) {
+    std::vector<Result> results;
+    for (int k = 0; k < runs; ++k) {
+        Result r = run();
+        if (!r.ok) return r;
+        results.push_back(r);
+    }
+    auto median = [&results](double Result::*field) {
+        std::vector<double> values;
+        for (const Result& r : results) values.push_back(r.*field);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    Result out = results.front();
+    out.load = median(&Result::load);
+    out.save = median(&Result::save);
+    out.loadPeak = median(&Result::loadPeak);
+    out.savePeak = median(&Result::savePeak);
+    out.start = median(&Result::start);
+    for (const Result& r : results) out.same = out.same && r.same;
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,6 +270,7 @@ int main(int argc, char** argv) {
     }
 
     const size_t megabytes = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 100;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const size_t bytes = megabytes * 1000 * 1000;
     char folderTemplate[] = "/tmp/vx_bench_editor_XXXXXX";
     const char* folder = mkdtemp(folderTemplate);
@@ -265,14 +292,17 @@ int main(int argc, char** argv) {
             return 1;
     }
 
-    printf("bench_editor: %zu MB files, each case in its own process\n", megabytes);
+    printf("bench_editor: %zu MB files, each case in its own process, medians of %d runs\n", megabytes, runs);
     printf("%-13s %-9s %8s %9s %8s %9s %6s\n", "file", "who", "load s", "load MB", "save s", "save MB",
            "same");
     int failures = 0;
     for (const Input& input : inputs) {
         const long long fileBytes = static_cast<long long>(wxFileName::GetSize(input.path).GetValue());
-        const Result base = RunChild(argv[0], "baseline", input.path, input.encoding, dir + "/out_base");
-        const Result edit = RunChild(argv[0], "edit", input.path, input.encoding, dir + "/out_edit");
+        const Result base = Median(runs, [&] {
+            return RunChild(argv[0], "baseline", input.path, input.encoding, dir + "/out_base");
+        });
+        const Result edit = Median(
+            runs, [&] { return RunChild(argv[0], "edit", input.path, input.encoding, dir + "/out_edit"); });
         if (!base.ok || !edit.ok) {
             ++failures;
             continue;
