@@ -8,4 +8,4 @@ shift
 build=${VX_BUILD_DIR:-$root/build}
 VX_BUILD_DIR=$build "$root/scripts/build.sh" -DVX_BUILD_BENCH=ON >/dev/null
 export NO_AT_BRIDGE=1
-exec xvfb-run -a -s "-screen 0 1600x1200x24" "$build/$name" "$@"
+exec xvfb-run -a -s "-screen 0 1600x1200x24" "$build/bench/$name" "$@"
