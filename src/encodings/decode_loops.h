@@ -90,6 +90,12 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out, b
     while (i < length) {
         const uint8_t byte = data[i];
         if (byte < 0x80) {
+            // A lone space between words of another script goes by at once.
+            if (i + 1 < length && data[i + 1] >= 0x80) {
+                *to++ = byte;
+                ++i;
+                continue;
+            }
 #ifdef __SSE2__
             // Sixteen bytes at a time: all of them are widened (the output
             // has room, at most one character per byte), the ASCII ones kept.
