@@ -6,5 +6,6 @@ wxIMPLEMENT_APP_NO_MAIN(Vx_App);
 
 int main(int argc, char** argv) {
     RegisterProgramInitEntries();
-    return wxEntry(argc, argv);
+    int status = wxEntry(argc, argv);
+    return g_handedOff ? 0 : status;
 }

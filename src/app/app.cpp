@@ -25,6 +25,8 @@
 #define VX_INSTALL_LOCALEDIR "/usr/share/locale"
 #endif
 
+bool g_handedOff = false;
+
 namespace {
 
 // How long a second start tries to reach the running one before it starts as
@@ -79,6 +81,7 @@ bool Vx_App::OnInit() {
         if (m_checker && m_checker->IsAnotherRunning()) {
             if (SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
                 m_checker.reset();
+                g_handedOff = true;
                 return false;
             }
             // Nobody answered: run as a normal instance rather than drop the files.
@@ -89,6 +92,9 @@ bool Vx_App::OnInit() {
         });
         if (socketPath.empty() || !m_server->Start(socketPath)) m_server.reset();
     }
+
+    // From here on a termination signal closes the window like the user would.
+    InstallTerminateHandler(CloseOnTerminate);
 
     // 7: language.
     SetUpLocale();
@@ -101,7 +107,6 @@ bool Vx_App::OnInit() {
 
     // 10-15: the main window.
     Vx_MainFrame* frame = CreateMainFrame(files);
-    InstallTerminateHandler(CloseOnTerminate);
     return frame != nullptr;
 }
 
@@ -139,8 +144,7 @@ Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
     auto* frame = new Vx_MainFrame(nullptr, 1, g_appName, position, size,
                                    wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
     SetProgramIcon(frame);
-    for (const wxString& file : files)
-        if (!file.empty()) frame->OpenFile(file, true);
+    frame->OpenCommandLineFiles(files);
     SetTopWindow(frame);
     if (maximize) frame->Maximize(true);
     frame->Show(true);

@@ -33,6 +33,10 @@ private:
 
 wxDECLARE_APP(Vx_App);
 
+// Set when this start handed its files to a running instance and ended: the
+// process then exits with success.
+extern bool g_handedOff;
+
 // Registers the initialisers of the program's modules in their order: image
 // handlers, the encoding catalogue, the deferred release of documents.
 void RegisterProgramInitEntries();

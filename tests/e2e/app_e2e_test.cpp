@@ -130,7 +130,7 @@ TEST(AppEndToEnd, SecondStartHandsItsFilesToTheFirst) {
     ASSERT_TRUE(starter.Start({first, second}));
     int status = starter.WaitExit(std::chrono::seconds(10));
     auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_NE(status, -1);
+    EXPECT_EQ(status, 0);
     EXPECT_LT(elapsed, std::chrono::seconds(3));
     EXPECT_FALSE(vxtest::FileExists(settings));  // the second start wrote nothing
     EXPECT_TRUE(running.Running());
