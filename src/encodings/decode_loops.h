@@ -88,7 +88,7 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out, b
     wchar_t* to = out;
     size_t i = 0;
     while (i < length) {
-        const uint8_t byte = data[i];
+        uint8_t byte = data[i];
         if (byte < 0x80) {
             // A lone space between words of another script goes by at once.
             if (i + 1 < length && data[i + 1] >= 0x80) {
@@ -96,6 +96,7 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out, b
                 ++i;
                 continue;
             }
+            bool atNonAscii = false;
 #ifdef __SSE2__
             // Sixteen bytes at a time: all of them are widened (the output
             // has room, at most one character per byte), the ASCII ones kept.
@@ -112,11 +113,17 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out, b
                 const int ascii = mask == 0 ? 16 : __builtin_ctz(static_cast<unsigned>(mask));
                 i += static_cast<size_t>(ascii);
                 to += ascii;
-                if (ascii < 16) break;
+                if (ascii < 16) {
+                    atNonAscii = true;
+                    break;
+                }
             }
 #endif
-            while (i < length && data[i] < 0x80) *to++ = data[i++];
-            continue;
+            if (!atNonAscii) {
+                while (i < length && data[i] < 0x80) *to++ = data[i++];
+                continue;
+            }
+            byte = data[i];  // known to be 0x80 or above: no need to look again
         }
         // Runs of two-byte (Latin, Greek, Cyrillic...) and of three-byte
         // characters (most of the rest) stay in their own loops.
