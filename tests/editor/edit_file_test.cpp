@@ -132,9 +132,10 @@ std::string Iconv(const std::string& utf8, const char* to) {
     size_t inLeft = utf8.size();
     char* outPtr = &out[0];
     size_t outLeft = out.size();
-    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) &&
-           errno == EILSEQ) {
-        ++in;  // leave out what the target cannot hold
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
+        if (errno != EILSEQ || inLeft == 0) break;  // with //IGNORE it may stop at the end
+        ++in;                                       // leave out what the target cannot hold
         --inLeft;
     }
     iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
