@@ -209,4 +209,8 @@ private:
     bool m_closing = false;
     // The last SaveDocument answered "no" because writing failed.
     bool m_saveFailed = false;
+    // Non-zero while SaveDocument runs (its questions and dialogs run event
+    // loops of their own); set once the window has decided to close.
+    int m_saveDepth = 0;
+    bool m_windowClosed = false;
 };

@@ -2,6 +2,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/recguard.h>
 
 #include <vector>
 
@@ -40,6 +41,7 @@ wxString Vx_MainFrame::AskSavePath(const wxString& startPath, const wxString& fi
 }
 
 int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
+    wxRecursionGuard saving(m_saveDepth);
     m_saveFailed = false;
     Vx_PageGroup* pageGroup = GetGroup(group);
     if (!pageGroup) return kSaveNo;
@@ -237,10 +239,19 @@ void Vx_MainFrame::OnNotebookPageClose(wxAuiNotebookEvent& event) {
 }
 
 void Vx_MainFrame::OnClose(wxCloseEvent& event) {
+    // A close request that arrives while a save question or dialog is up (a
+    // termination signal is handled inside that dialog's event loop) would
+    // ask again and close the groups under the running question; one that
+    // arrives after the window closed would store an empty set of open files.
+    if (m_saveDepth > 0 || m_windowClosed) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     if (event.CanVeto() && !QueryCloseAll()) {
         event.Veto();
         return;
     }
+    m_windowClosed = true;
     // The settings go into the settings document; the application writes the
     // file at exit.
     SaveSettings();

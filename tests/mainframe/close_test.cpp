@@ -26,6 +26,25 @@ private:
     wxArrayString* m_asked;
 };
 
+// Answers a message box after asking the frame to close from inside the
+// question, as a termination signal handled in the dialog's event loop does.
+class CloseRequestWhileAsked : public wxExpectModalBase<wxMessageDialog> {
+public:
+    CloseRequestWhileAsked(wxFrame* frame, int answer, bool* nestedClosed)
+        : m_frame(frame), m_answer(answer), m_nestedClosed(nestedClosed) {}
+
+protected:
+    int OnInvoked(wxMessageDialog*) const override {
+        *m_nestedClosed = m_frame->Close(false);
+        return m_answer;
+    }
+
+private:
+    wxFrame* m_frame;
+    int m_answer;
+    bool* m_nestedClosed;
+};
+
 class CloseTest : public FrameTest {
 protected:
     static wxString Question(const wxString& name) { return "Do you want to save this file?\n\n" + name; }
@@ -197,6 +216,49 @@ TEST_F(CloseTest, ClosingActiveDocumentOfThreeShowsTheOneThatTookItsPlace) {
     ASSERT_EQ(DocumentCount(0), 2u);
     EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "c.txt");
     EXPECT_EQ(m_frame->GetGroup(0)->GetShownEditor(), m_frame->GetCurrentEditor());
+}
+
+TEST_F(CloseTest, CloseRequestDuringASaveQuestionIsRefused) {
+    CreateFrame();
+    m_frame->OpenFile(File("a.txt"), true);
+    Type(Editor(0), "unsaved ");
+    bool nestedClosed = true;
+    // Closing a file asks; a close request arrives meanwhile. Were it let
+    // through, it would ask again (answered "no" below) and destroy the
+    // document under the first question.
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kClose),
+                  CloseRequestWhileAsked(m_frame, wxID_CANCEL, &nestedClosed),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Optional());
+    EXPECT_FALSE(nestedClosed);
+    PumpEvents();
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_TRUE(Editor(0)->IsModified());
+
+    // The same while the exit question is up.
+    wxTEST_DIALOG(EXPECT_FALSE(m_frame->Close(false)),
+                  CloseRequestWhileAsked(m_frame, wxID_CANCEL, &nestedClosed),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Optional());
+    EXPECT_FALSE(nestedClosed);
+    PumpEvents();
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_TRUE(Editor(0)->GetText().Contains("unsaved"));
+}
+
+TEST_F(CloseTest, SecondCloseRequestAfterClosingKeepsTheStoredOpenFiles) {
+    CreateFrame();
+    const wxString a = File("a.txt");
+    m_frame->OpenFile(a, true);
+    ASSERT_TRUE(m_frame->Close(false));
+    // The window is destroyed on the next idle pass; a request queued before
+    // then (a termination signal) must not store the now empty set of files.
+    EXPECT_FALSE(m_frame->Close(false));
+    m_frame = nullptr;
+    PumpEvents();
+    g_config->SetPath("/ReloadFiles");
+    Vx_ConfigIterator iterator;
+    wxString stored;
+    ASSERT_TRUE(g_config->NextChildText("File", stored, iterator));
+    EXPECT_EQ(stored, a);
 }
 
 }  // namespace
