@@ -142,15 +142,7 @@ void Vx_DocLineIterator::TakeRun() {
     while (LoadChunk()) {
         const unsigned char* at = m_chunk + (m_position - m_chunkStart);
         const unsigned char* end = m_chunk + m_chunkCount;
-        if (!m_nextCr || m_nextCr < at) {
-            const void* found = std::memchr(at, '\r', static_cast<size_t>(end - at));
-            m_nextCr = found ? static_cast<const unsigned char*>(found) : end;
-        }
-        if (!m_nextLf || m_nextLf < at) {
-            const void* found = std::memchr(at, '\n', static_cast<size_t>(end - at));
-            m_nextLf = found ? static_cast<const unsigned char*>(found) : end;
-        }
-        const unsigned char* stop = std::min(m_nextCr, m_nextLf);
+        const unsigned char* stop = FindLineEnd(at, end);
         if (stop < end && m_lineBytes.size() == 1 && m_position - 1 >= m_chunkStart) {
             // The whole line lies in this chunk (its first byte just before
             // the run): it is decoded from there, without a copy. The block
@@ -180,9 +172,48 @@ void Vx_DocLineIterator::FinishLine(wxString& text) {
     text.assign(m_wide.data(), static_cast<size_t>(out.p - m_wide.data()));
 }
 
+bool Vx_DocLineIterator::NextLineInChunk(wxString& text, int& ending) {
+    if (m_unitWidth != 1 || m_held || !LoadChunk()) return false;
+    const unsigned char* at = m_chunk + (m_position - m_chunkStart);
+    const unsigned char* end = m_chunk + m_chunkCount;
+    const unsigned char* stop = FindLineEnd(at, end);
+    // The line and what ends it must lie in this chunk; a CR needs the byte
+    // after it too. Leaving a unit unread is the same as holding it here.
+    if (stop >= end || (*stop == '\r' && stop + 1 >= end)) return false;
+    size_t used = static_cast<size_t>(stop - at) + 1;
+    if (*stop == '\n') {
+        ending = kLineEndLf;
+    } else if (stop[1] == '\n') {
+        ending = kLineEndCrLf;
+        ++used;
+    } else {
+        ending = kLineEndCr;
+    }
+    ++m_lineNumber;
+    m_span = at;
+    m_spanLength = static_cast<size_t>(stop - at);
+    m_position += used;
+    FinishLine(text);
+    return true;
+}
+
+const unsigned char* Vx_DocLineIterator::FindLineEnd(const unsigned char* at, const unsigned char* end) {
+    if (!m_nextCr || m_nextCr < at) {
+        const void* found = std::memchr(at, '\r', static_cast<size_t>(end - at));
+        m_nextCr = found ? static_cast<const unsigned char*>(found) : end;
+    }
+    if (!m_nextLf || m_nextLf < at) {
+        const void* found = std::memchr(at, '\n', static_cast<size_t>(end - at));
+        m_nextLf = found ? static_cast<const unsigned char*>(found) : end;
+    }
+    return std::min(m_nextCr, m_nextLf);
+}
+
 int Vx_DocLineIterator::NextLine(wxString& text) {
     m_lineBytes.clear();
     m_span = nullptr;
+    int ending = kLineEndNone;
+    if (NextLineInChunk(text, ending)) return ending;
     if (!m_held && !ReadUnit()) {
         text.clear();
         return kLineEndNone;

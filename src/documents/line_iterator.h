@@ -78,6 +78,11 @@ private:
     // Makes m_chunk cover the read position; false at the end.
     bool LoadChunk();
     void FinishLine(wxString& text);
+    // The common case of one-byte units: the whole line and its ending in
+    // the current chunk, taken in one step. False when it does not apply.
+    bool NextLineInChunk(wxString& text, int& ending);
+    // The first CR or LF in at..end (end when none), with cached searches.
+    const unsigned char* FindLineEnd(const unsigned char* at, const unsigned char* end);
     // Appends the run of ordinary bytes that starts at the read position
     // (one-byte units only).
     void TakeRun();

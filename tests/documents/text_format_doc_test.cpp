@@ -5,6 +5,7 @@
 #include "documents/text_format_doc.h"
 #include "encodings/editor_bytes.h"
 #include "encodings/encoding_catalog.h"
+#include "encodings/encoding_converter.h"
 
 #include "support/test_util.h"
 
@@ -13,6 +14,7 @@
 #include <wx/fontmap.h>
 #include <wx/intl.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +147,54 @@ TEST(TextFormatDoc, LinesAcrossBlockBorders) {
         ++index;
     }
     EXPECT_EQ(index, expected.size());
+}
+
+// Random line structures, across block borders, against a plain reading of
+// the rules: LF ends a line (CR LF when a CR came before), a CR followed by
+// anything else ends it with CR, a CR at the very end is dropped.
+TEST(TextFormatDoc, RandomLineStructuresFollowTheRules) {
+    vxtest::TempDir dir;
+    std::mt19937 random(3);
+    const char* pieces[] = {"a", "bc", "\r", "\n", "\r\n", "\xC3\xA9", "\xE9", "                "};
+    for (int round = 0; round < 4; ++round) {
+        std::string bytes;
+        while (bytes.size() < (round < 2 ? 3000u : 600000u)) bytes += pieces[random() % 8];
+        LineList expected;
+        size_t i = 0;
+        while (i < bytes.size()) {
+            size_t j = i;
+            while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n') ++j;
+            wxString text;
+            EncodingConverter(wxString("UTF-8")).DecodeBytes(bytes.data() + i, j - i, text);
+            int ending = kLineEndNone;
+            size_t next = j;
+            if (j < bytes.size() && bytes[j] == '\n') {
+                ending = kLineEndLf;
+                next = j + 1;
+            } else if (j + 1 < bytes.size() && bytes[j + 1] == '\n') {
+                ending = kLineEndCrLf;
+                next = j + 2;
+            } else if (j + 1 < bytes.size()) {
+                ending = kLineEndCr;
+                next = j + 1;
+            } else {
+                next = bytes.size();  // a CR at the very end, or the end itself
+            }
+            expected.emplace_back(Bytes(text), ending);
+            i = next;
+        }
+        Vx_TextFormatDoc format;
+        ASSERT_TRUE(format.Open(dir.Write("r.txt", bytes), "UTF-8"));
+        LineList lines;
+        Vx_LineFormatIterator iterator = format.CreateLineIterator();
+        while (iterator.HasMore()) {
+            wxString text;
+            int ending = iterator.NextLine(text);
+            lines.emplace_back(Bytes(text), ending);
+        }
+        ASSERT_EQ(lines.size(), expected.size()) << round;
+        EXPECT_TRUE(lines == expected) << round;
+    }
 }
 
 TEST(TextFormatDoc, EncodingIsGivenOrDetectedPerOpen) {
