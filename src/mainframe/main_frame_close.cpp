@@ -192,9 +192,16 @@ bool Vx_MainFrame::CloseDocument(int group, int document, bool ask) {
     const int count = static_cast<int>(pageGroup->GetDocumentCount());
     if (document < 0 || document >= count) document = pageGroup->GetActiveIndex();
     if (count <= 1) return CloseGroup(group, ask);
-    if (ask && !QuerySaveDocument(group, document)) return false;
     Vx_Edit* editor = pageGroup->GetDocument(document);
     if (!editor) return false;
+    if (ask && !QuerySaveDocument(group, document)) return false;
+    if (pageGroup->IndexOf(editor) < 0) {
+        // Saved under a name in another folder, it moved into a group of its
+        // own: close that group, not the document that took its index.
+        for (int other = 0; other < GetGroupCount(); ++other)
+            if (GetGroup(other)->IndexOf(editor) >= 0) return CloseGroup(other, false);
+        return false;
+    }
     pageGroup->RemoveDocument(document);
     if (m_currentEditor == editor) m_currentEditor = nullptr;
     ActivateDocument(group, document < count - 1 ? document : count - 2);

@@ -218,6 +218,32 @@ TEST_F(CloseTest, ClosingActiveDocumentOfThreeShowsTheOneThatTookItsPlace) {
     EXPECT_EQ(m_frame->GetGroup(0)->GetShownEditor(), m_frame->GetCurrentEditor());
 }
 
+TEST_F(CloseTest, ClosingADocumentSavedIntoAnotherFolderLeavesItsNeighbours) {
+    g_config->SetPath("/GroupTAB").WriteBool("yes", true);
+    CreateFrame();
+    m_frame->OpenFile(File("one/x.txt"), true);
+    // A document without a path among files (a file that failed to load
+    // keeps its name but no path), then another file of the folder.
+    m_frame->AddDocumentToGroup(0, "u.txt");
+    const wxString z = File("one/z.txt");
+    m_frame->OpenFile(z, true);
+    ASSERT_EQ(DocumentCount(0), 3u);
+    Type(Editor(0, 1), "new");
+    Type(Editor(0, 2), "keep ");
+    m_frame->ActivateDocument(0, 1);
+
+    m_dir.Write("two/.keep", "");
+    const wxString target = wxString::FromUTF8(m_dir.Path("two/u.txt"));
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kClose), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  wxExpectModal<wxFileDialog>(target));
+    EXPECT_EQ(m_dir.Read("two/u.txt"), "new");
+    // The saved document closed; the modified one after it is still open.
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    ASSERT_EQ(DocumentCount(0), 2u);
+    EXPECT_EQ(Editor(0, 1)->m_filePath, z);
+    EXPECT_TRUE(Editor(0, 1)->IsModified());
+}
+
 TEST_F(CloseTest, CloseRequestDuringASaveQuestionIsRefused) {
     CreateFrame();
     m_frame->OpenFile(File("a.txt"), true);
