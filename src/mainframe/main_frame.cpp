@@ -435,12 +435,9 @@ void Vx_MainFrame::UpdateCaptions(int group, int document) {
         return;
     }
     if (group < 0 || group >= GetGroupCount()) group = m_currentGroup;
-    Vx_PageGroup* pageGroup = GetGroup(group);
-    if (!pageGroup) return;
-    if (document < 0 || document >= static_cast<int>(pageGroup->GetDocumentCount()))
-        document = pageGroup->GetActiveIndex();
-    Vx_Edit* editor = pageGroup->GetDocument(document);
+    Vx_Edit* editor = DocumentOrActive(group, document);
     if (!editor) return;
+    Vx_PageGroup* pageGroup = GetGroup(group);
     const wxString caption = Vx_PageGroup::MakeCaption(editor);
     if (pageGroup->SetDocumentCaption(document, caption)) {
         pageGroup->GetStrip()->Refresh();

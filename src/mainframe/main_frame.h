@@ -168,7 +168,9 @@ private:
     // Saving helpers (main_frame_close.cpp).
     wxString AskSavePath(const wxString& startPath, const wxString& fileName, bool saveAs);
     void RememberClosingDocument(Vx_Edit* editor);
-    void DestroyDocument(int group, int document);
+    // The editor of a document of the group; an index out of range means the
+    // group's active document, and document becomes the index used.
+    Vx_Edit* DocumentOrActive(int group, int& document) const;
 
     // Shows the directory in the file list pane.
     void ShowFileListDirectory(const wxString& directory);

@@ -43,12 +43,9 @@ wxString Vx_MainFrame::AskSavePath(const wxString& startPath, const wxString& fi
 int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
     wxRecursionGuard saving(m_saveDepth);
     m_saveFailed = false;
-    Vx_PageGroup* pageGroup = GetGroup(group);
-    if (!pageGroup) return kSaveNo;
-    if (document < 0 || document >= static_cast<int>(pageGroup->GetDocumentCount()))
-        document = pageGroup->GetActiveIndex();
-    Vx_Edit* editor = pageGroup->GetDocument(document);
+    Vx_Edit* editor = DocumentOrActive(group, document);
     if (!editor) return kSaveNo;
+    Vx_PageGroup* pageGroup = GetGroup(group);
 
     const wxString oldPath = editor->m_filePath;
     const wxString name = oldPath.empty() ? editor->m_caption : oldPath;
@@ -138,11 +135,7 @@ void Vx_MainFrame::RememberClosingDocument(Vx_Edit* editor) {
 }
 
 bool Vx_MainFrame::QuerySaveDocument(int group, int document) {
-    Vx_PageGroup* pageGroup = GetGroup(group);
-    if (!pageGroup) return true;
-    if (document < 0 || document >= static_cast<int>(pageGroup->GetDocumentCount()))
-        document = pageGroup->GetActiveIndex();
-    Vx_Edit* editor = pageGroup->GetDocument(document);
+    Vx_Edit* editor = DocumentOrActive(group, document);
     if (!editor) return true;
     if (editor->IsModified()) {
         ActivateDocument(group, document);

@@ -23,6 +23,14 @@ Vx_PageGroup* Vx_MainFrame::GetGroup(int index) const {
     return dynamic_cast<Vx_PageGroup*>(m_notebook->GetPage(index));
 }
 
+Vx_Edit* Vx_MainFrame::DocumentOrActive(int group, int& document) const {
+    Vx_PageGroup* pageGroup = GetGroup(group);
+    if (!pageGroup) return nullptr;
+    if (document < 0 || document >= static_cast<int>(pageGroup->GetDocumentCount()))
+        document = pageGroup->GetActiveIndex();
+    return pageGroup->GetDocument(document);
+}
+
 Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
     auto* editor = new Vx_Edit(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     editor->m_contextMenu = m_editorPopup.get();
