@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,23 +22,8 @@ namespace {
 
 // iconv(3) from UTF-8; characters the target cannot hold are left out.
 std::string Iconv(const std::string& utf8, const char* to, const char* from = "UTF-8") {
-    std::string target = std::string(to) + "//IGNORE";
-    iconv_t cd = iconv_open(target.c_str(), from);
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
-    std::string out(utf8.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* outPtr = &out[0];
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
-        if (errno != EILSEQ || inLeft == 0) break;
-        ++in;  // skip what cannot be converted
-        --inLeft;
-    }
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
+    std::string out;
+    EXPECT_TRUE(vxtest::IconvConvert(utf8, to, from, out)) << to;
     return out;
 }
 

@@ -1,7 +1,6 @@
 // Loading and saving through a real editor: round trips in many encodings,
 // bytes that are not characters, the UTF-8 question, trimming on save, the
 // line-end mode, read-only files, refused and failed operations.
-#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,25 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, RoundTripTest, ::testing::ValuesIn(RoundTrip
 // The sample texts of the encodings tests, converted by iconv, with each
 // kind of line end, opened with detection as the program
 // opens files, saved without edits.
-std::string Iconv(const std::string& utf8, const char* to) {
-    iconv_t cd = iconv_open((std::string(to) + "//IGNORE").c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
-    std::string out(utf8.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* outPtr = &out[0];
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
-        if (errno != EILSEQ || inLeft == 0) break;  // with //IGNORE it may stop at the end
-        ++in;                                       // leave out what the target cannot hold
-        --inLeft;
-    }
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+std::string Iconv(const std::string& utf8, const char* to) { return vxtest::Iconv(utf8, to); }
 
 TEST_F(EditFileTest, SampleFilesOfEveryFamilyComeBackByteForByte) {
     struct Sample {

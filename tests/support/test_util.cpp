@@ -3,7 +3,9 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <errno.h>
 #include <grp.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,31 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IconvConvert(const std::string& input, const char* to, const char* from, std::string& output) {
+    iconv_t cd = iconv_open((std::string(to) + "//IGNORE").c_str(), from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    output.assign(input.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    char* outPtr = &output[0];
+    size_t outLeft = output.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
+        if (errno != EILSEQ || inLeft == 0) break;  // with //IGNORE it may stop at the end
+        ++in;                                       // leave out what the target cannot hold
+        --inLeft;
+    }
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    iconv_close(cd);
+    output.resize(output.size() - outLeft);
+    return true;
+}
+
+std::string Iconv(const std::string& utf8, const char* to, const char* from) {
+    std::string output;
+    return IconvConvert(utf8, to, from, output) ? output : std::string();
 }
 
 TempDir::TempDir() {

@@ -21,6 +21,12 @@ std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// Converts text with iconv(3), leaving out what the target cannot hold.
+// False when iconv knows no such conversion.
+bool IconvConvert(const std::string& input, const char* to, const char* from, std::string& output);
+// The same, giving the empty text when iconv knows no such conversion.
+std::string Iconv(const std::string& utf8, const char* to, const char* from = "UTF-8");
+
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it when
 // the object goes away.
 class TempDir {
