@@ -26,15 +26,11 @@ struct DocumentPlace {
 }  // namespace
 
 wxString Vx_MainFrame::AskSavePath(const wxString& startPath, const wxString& fileName, bool saveAs) {
-    const wxString extension = wxFileName(startPath).GetExt();
-    const FileTypeFilters filters = GetSyntaxFileFilters();
-    const wxString wildcard = MakeFilterString(filters);
+    const DialogFilters filters = MakeDialogFilters(startPath);
     wxFileDialog dialog(this, saveAs ? _("Save File As") : _("Save File"),
-                        FileDirectoryWithSeparator(startPath), fileName,
-                        wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard,
+                        FileDirectoryWithSeparator(startPath), fileName, filters.wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (!wildcard.empty())
-        dialog.SetFilterIndex(ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension));
+    if (filters.index >= 0) dialog.SetFilterIndex(filters.index);
     if (dialog.ShowModal() != wxID_OK) return wxString();
     const wxArrayString chosen = GetChosenPaths(dialog);
     return chosen.empty() ? wxString() : chosen[0];

@@ -130,14 +130,10 @@ void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
 void Vx_MainFrame::ShowOpenDialog() {
     wxString start = m_currentEditor ? m_currentEditor->m_filePath : wxString();
     if (start.empty() && m_recentFiles->GetCount() > 0) start = m_recentFiles->GetEntry(0);
-    const wxString extension = wxFileName(start).GetExt();
-    const FileTypeFilters filters = GetSyntaxFileFilters();
-    const wxString wildcard = MakeFilterString(filters);
-    wxFileDialog dialog(this, _("Open File"), FileDirectoryWithSeparator(start), wxString(),
-                        wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard,
+    const DialogFilters filters = MakeDialogFilters(start);
+    wxFileDialog dialog(this, _("Open File"), FileDirectoryWithSeparator(start), wxString(), filters.wildcard,
                         wxFD_OPEN | wxFD_MULTIPLE);
-    if (!wildcard.empty())
-        dialog.SetFilterIndex(ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension));
+    if (filters.index >= 0) dialog.SetFilterIndex(filters.index);
     if (dialog.ShowModal() != wxID_OK) return;
     for (const wxString& path : GetChosenPaths(dialog)) OpenFile(path, true);
 }

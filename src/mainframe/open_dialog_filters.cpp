@@ -3,6 +3,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/tokenzr.h>
 
@@ -34,6 +35,19 @@ int ChooseFilterIndex(const FileTypeFilters& filters, const wxString& dottedExte
 FileTypeFilters GetSyntaxFileFilters() {
     // The syntax package lists no syntaxes yet, so there are no filters.
     return {};
+}
+
+DialogFilters MakeDialogFilters(const wxString& startPath) {
+    const FileTypeFilters filters = GetSyntaxFileFilters();
+    DialogFilters result;
+    result.wildcard = MakeFilterString(filters);
+    if (result.wildcard.empty()) {
+        result.wildcard = wxFileSelectorDefaultWildcardStr;
+        return result;
+    }
+    const wxString extension = wxFileName(startPath).GetExt();
+    result.index = ChooseFilterIndex(filters, extension.empty() ? "" : "." + extension);
+    return result;
 }
 
 wxArrayString GetChosenPaths(const wxFileDialog& dialog) {

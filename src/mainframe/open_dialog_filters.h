@@ -19,6 +19,15 @@ int ChooseFilterIndex(const FileTypeFilters& filters, const wxString& dottedExte
 // The filters of the current syntax package.
 FileTypeFilters GetSyntaxFileFilters();
 
+// What a file dialog gets from the syntax package's filters: the wildcard
+// text (the toolkit's default when there are no filters) and the index to
+// select for the start path's extension (-1: leave the default).
+struct DialogFilters {
+    wxString wildcard;
+    int index = -1;
+};
+DialogFilters MakeDialogFilters(const wxString& startPath);
+
 class wxFileDialog;
 // The paths chosen in a file dialog that answered OK. The GTK chooser reports
 // nothing when the dialog was answered without being shown (the toolkit's

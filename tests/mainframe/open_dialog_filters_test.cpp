@@ -2,6 +2,7 @@
 #include "mainframe/open_dialog_filters.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 
 namespace {
 
@@ -25,6 +26,12 @@ TEST(OpenDialogFiltersTest, FilterIndexFollowsTheExtension) {
     };
     for (const auto& c : cases) EXPECT_EQ(ChooseFilterIndex(kFilters, c.extension), c.index) << c.extension;
     EXPECT_EQ(ChooseFilterIndex({}, ".txt"), 0);
+}
+
+TEST(OpenDialogFiltersTest, WithoutPackageFiltersDialogsKeepTheToolkitDefault) {
+    const DialogFilters filters = MakeDialogFilters("/a/b.txt");
+    EXPECT_EQ(filters.wildcard, wxString(wxFileSelectorDefaultWildcardStr));
+    EXPECT_EQ(filters.index, -1);
 }
 
 }  // namespace
