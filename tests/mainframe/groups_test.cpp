@@ -28,6 +28,25 @@ protected:
     }
 };
 
+TEST_F(GroupsTest, StripPopupClosesTheOnlyDocumentOfItsGroup) {
+    CreateFrame();
+    m_frame->OpenFile(File("a.txt"), true);
+    m_frame->OpenFile(File("other/b.txt"), true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    Vx_MarkPageCtrl* strip = m_frame->GetGroup(0)->GetStrip();
+    PumpEvents();
+    // "Close file" of the popup runs inside the strip's own mouse handler and
+    // deletes the strip with its group.
+    m_frame->m_popupHook = [this](wxMenu*) { m_frame->RunCommand(Vx_Cmd::kClose); };
+    m_frame->ActivateDocument(0, 0);
+    PumpEvents();
+    ASSERT_FALSE(strip->GetPage(0).rect.IsEmpty());
+    Mouse(strip, wxEVT_RIGHT_UP, strip->GetPage(0).rect);
+    PumpEvents();
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(CurrentPath(), wxString::FromUTF8(m_dir.Path("other/b.txt")));
+}
+
 TEST_F(GroupsTest, StripTabsAnswerClicksRightClicksAndArrowKeys) {
     CreateFrame();
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) m_frame->OpenFile(File(name), true);
