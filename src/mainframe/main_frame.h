@@ -211,8 +211,9 @@ private:
     bool m_closing = false;
     // The last SaveDocument answered "no" because writing failed.
     bool m_saveFailed = false;
-    // Non-zero while SaveDocument runs (its questions and dialogs run event
-    // loops of their own); set once the window has decided to close.
-    int m_saveDepth = 0;
+    // Non-zero while SaveDocument or the Open dialog runs (their questions
+    // and dialogs run event loops of their own); close requests are refused
+    // then. m_windowClosed is set once the window has decided to close.
+    int m_dialogDepth = 0;
     bool m_windowClosed = false;
 };

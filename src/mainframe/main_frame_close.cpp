@@ -37,7 +37,7 @@ wxString Vx_MainFrame::AskSavePath(const wxString& startPath, const wxString& fi
 }
 
 int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
-    wxRecursionGuard saving(m_saveDepth);
+    wxRecursionGuard saving(m_dialogDepth);
     m_saveFailed = false;
     Vx_Edit* editor = DocumentOrActive(group, document);
     if (!editor) return kSaveNo;
@@ -235,11 +235,12 @@ void Vx_MainFrame::OnNotebookPageClose(wxAuiNotebookEvent& event) {
 }
 
 void Vx_MainFrame::OnClose(wxCloseEvent& event) {
-    // A close request that arrives while a save question or dialog is up (a
-    // termination signal is handled inside that dialog's event loop) would
-    // ask again and close the groups under the running question; one that
-    // arrives after the window closed would store an empty set of open files.
-    if (m_saveDepth > 0 || m_windowClosed) {
+    // A close request that arrives while a question or file dialog of ours
+    // is up (a termination signal is handled inside that dialog's event loop)
+    // would ask again and close the groups under the running question; one
+    // that arrives after the window closed would store an empty set of open
+    // files.
+    if (m_dialogDepth > 0 || m_windowClosed) {
         if (event.CanVeto()) event.Veto();
         return;
     }

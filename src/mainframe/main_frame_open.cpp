@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/recguard.h>
 #include <wx/wupdlock.h>
 
 #include "config/config.h"
@@ -128,6 +129,7 @@ void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
 }
 
 void Vx_MainFrame::ShowOpenDialog() {
+    wxRecursionGuard asking(m_dialogDepth);
     wxString start = m_currentEditor ? m_currentEditor->m_filePath : wxString();
     if (start.empty() && m_recentFiles->GetCount() > 0) start = m_recentFiles->GetEntry(0);
     const DialogFilters filters = MakeDialogFilters(start);

@@ -174,6 +174,35 @@ TEST_F(OpenTest, OpenDialogOpensTheChosenFile) {
     EXPECT_EQ(CurrentPath(), a);
 }
 
+// Chooses a file after asking the frame to close from inside the dialog, as
+// a termination signal handled in the dialog's event loop does.
+class CloseRequestThenChoose : public wxExpectModal<wxFileDialog> {
+public:
+    CloseRequestThenChoose(wxFrame* frame, const wxString& path, bool* nestedClosed)
+        : wxExpectModal<wxFileDialog>(path), m_frame(frame), m_nestedClosed(nestedClosed) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        *m_nestedClosed = m_frame->Close(false);
+        return wxExpectModal<wxFileDialog>::OnInvoked(dialog);
+    }
+
+private:
+    wxFrame* m_frame;
+    bool* m_nestedClosed;
+};
+
+TEST_F(OpenTest, CloseRequestWhileTheOpenDialogIsUpIsRefused) {
+    CreateFrame();
+    const wxString a = File("a.txt");
+    bool nestedClosed = true;
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kOpen), CloseRequestThenChoose(m_frame, a, &nestedClosed));
+    EXPECT_FALSE(nestedClosed);
+    PumpEvents();
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(CurrentPath(), a);
+}
+
 TEST_F(OpenTest, TabMenusAndDoubleClickGoToTheDirectory) {
     EnablePageGroups();
     CreateFrame();
