@@ -23,8 +23,10 @@ bool IsXmlNestingSane(const std::string& text, int maxDepth) {
             i += 9;
             skipPast("]]>");
         } else if (text.compare(i, 2, "<?") == 0) {
+            // The parser ends a declaration or an instruction at the first
+            // ">", not at "?>": whatever follows is markup to it.
             i += 2;
-            skipPast("?>");
+            skipPast(">");
         } else if (text.compare(i, 2, "<!") == 0) {
             i += 2;
             skipPast(">");

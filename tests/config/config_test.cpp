@@ -177,6 +177,14 @@ TEST(ConfigTexts, RemoveChildrenAndClear) {
     EXPECT_FALSE(config.HasPath("/L"));
 }
 
+namespace {
+std::string Repeat(const std::string& text, int count) {
+    std::string result;
+    for (int i = 0; i < count; ++i) result += text;
+    return result;
+}
+}  // namespace
+
 TEST(ConfigFile, UnusableFilesStartFreshAndAreKeptAsBackup) {
     struct Case {
         const char* name;
@@ -192,6 +200,12 @@ TEST(ConfigFile, UnusableFilesStartFreshAndAreKeptAsBackup) {
         {"binary", std::string("\x00\xff\xfe garbage \x01", 13), nullptr, true},
         {"empty", "", nullptr, false},
         {"deep nesting", std::string(200000, '<').replace(0, 0, "<Vexmir version=\"1\">"), nullptr, true},
+        // The parser ends a processing instruction or a declaration at the
+        // first ">": what follows up to a "?>" is elements to it.
+        {"deep nesting after an instruction", "<Vexmir version=\"1\"><?x>" + Repeat("<a>", 200000) + "?>",
+         nullptr, true},
+        {"deep nesting after a declaration", "<?xml version=\"1.0\" >" + Repeat("<a>", 200000) + "?>",
+         nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
