@@ -1,7 +1,19 @@
 // A quick look at XML text before the parser sees it.
 #include "config/xml_guard.h"
 
+#include <cctype>
 #include <cstring>
+
+namespace {
+
+// What the parser takes as the first character of an element name: a letter,
+// "_", or any byte of a multi-byte character.
+bool StartsElementName(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 127 || std::isalpha(byte) || byte == '_';
+}
+
+}  // namespace
 
 bool IsXmlNestingSane(const std::string& text, int maxDepth) {
     const size_t size = text.size();
@@ -33,6 +45,11 @@ bool IsXmlNestingSane(const std::string& text, int maxDepth) {
         } else if (text.compare(i, 2, "</") == 0) {
             if (depth > 0) --depth;
             i += 2;
+            skipPast(">");
+        } else if (!StartsElementName(i + 1 < size ? text[i + 1] : '\0')) {
+            // Markup that is no element: the parser reads it up to the first
+            // ">", quotes or not.
+            ++i;
             skipPast(">");
         } else {
             // A start tag: find its end outside quoted values.

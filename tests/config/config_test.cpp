@@ -206,6 +206,9 @@ TEST(ConfigFile, UnusableFilesStartFreshAndAreKeptAsBackup) {
          nullptr, true},
         {"deep nesting after a declaration", "<?xml version=\"1.0\" >" + Repeat("<a>", 200000) + "?>",
          nullptr, true},
+        // Markup that is no element ends at the first ">" too, quotes or not.
+        {"deep nesting after unknown markup", "<Vexmir version=\"1\"><1 \">" + Repeat("<a>", 200000) + "\"",
+         nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
