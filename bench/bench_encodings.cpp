@@ -1,6 +1,6 @@
 // Encoding throughput on 100 MB of text: our decoders (file bytes -> the
 // editor's UTF-8 bytes) and encoders (editor bytes -> file bytes) for UTF-8,
-// UTF-16LE, windows-1252 and Shift-JIS against iconv(3) converting the same
+// UTF-16LE, windows-1252, windows-1251 and Shift-JIS against iconv(3) converting the same
 // data, and read-side line iteration of a 100 MB UTF-8 file against
 // `grep -c ''`. Prints MB/s and ratios (ours / baseline speed).
 //
@@ -38,6 +38,35 @@ const char* kRussian =
 const char* kJapanese =
     "\u65e5\u672c\u56fd\u6c11\u306f\u3001\u6b63\u5f53\u306b\u9078\u6319\u3055\u308c\u305f\u56fd\u4f1a\u306b"
     "\u304a\u3051\u308b\u4ee3\u8868\u8005\u3092\u901a\u3058\u3066\u884c\u52d5\u3057 (ABC 123)\u3002\n";
+
+// 64 KB of Latin and Cyrillic words of random lengths, as UTF-8, so that
+// no branch predictor learns the text.
+std::string MixedCyrillic() {
+    std::string out;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    while (out.size() < 65536) {
+        const int words = 6 + next() % 8;
+        for (int w = 0; w < words; ++w) {
+            const bool cyrillic = next() % 2;
+            const int letters = 2 + next() % 8;
+            for (int k = 0; k < letters; ++k) {
+                if (cyrillic) {
+                    const unsigned c = 0x410 + next() % 64;
+                    out += static_cast<char>(0xC0 | (c >> 6));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    out += static_cast<char>('a' + next() % 26);
+                }
+            }
+            out += w + 1 < words ? ' ' : '\n';
+        }
+    }
+    return out;
+}
 
 std::string Repeat(const std::string& unit, size_t megabytes) {
     std::string out;
@@ -131,6 +160,7 @@ int main(int argc, char** argv) {
         {"UTF-8", "UTF-8", std::string(kWestern) + kRussian + kJapanese, 1.0},
         {"UTF-16LE", "UTF-16LE", std::string(kWestern) + kRussian + kJapanese, 1.0},
         {"WINDOWS-1252", "WINDOWS-1252", kWestern, 0.5},
+        {"WINDOWS-1251", "WINDOWS-1251", MixedCyrillic(), 0.5},
         {"SHIFT-JIS", "CP932", kJapanese, 0.5},
     };
     std::string scratch;

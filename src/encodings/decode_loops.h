@@ -1,6 +1,6 @@
 // Buffer decoders shared by the wide-string and the editor-byte paths (and
 // the line iterator): one loop per encoding kind, writing code points to an
-// output policy.
+// output policy. Also the fast loop encoding editor bytes into a code page.
 #pragma once
 
 #include "encodings/encoding_converter.h"
@@ -291,6 +291,176 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
         for (; i < length; ++i) out.Put(data[i] < 0x80 ? char32_t(data[i]) : Raw(data[i]));
         return length;
     }
+}
+
+// What EncodeCodePageRun needs to know of its encoder.
+struct CodePageTarget {
+    const std::atomic<uint16_t>* table;  // EncodingConverter::EncodeTable()
+    // Kind 0: the byte of each unit below 0x800, 0 = none (U+0000 too).
+    const uint8_t* narrow;
+    bool asciiSame;           // bytes 1..127 encode to themselves
+    const uint8_t* question;  // lenient: written for a character without bytes
+    size_t questionLength;    // (at most 2); strict: question is null
+};
+
+#ifdef __SSE2__
+// Editor bytes at data (17 readable) into a single-byte code page (kind 0),
+// up to 16 at a time: a run of ASCII other than NUL is copied (asciiSame);
+// otherwise ASCII and two-byte characters go through the narrow table, when
+// they are all the chunk holds and all have a byte. Returns the bytes
+// consumed; 0 (out unchanged) when the chunk begins with anything else.
+inline size_t EncodeChunkSingleByte(const CodePageTarget& target, const uint8_t* data, uint8_t*& out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (target.asciiSame) {
+        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        if ((nonAscii | zeros) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            out += 16;
+            return 16;
+        }
+    }
+    // Signed bytes: continuation bytes 80..BF are below -64, two-byte lead
+    // bytes C2..DF lie between -63 and -32.
+    const unsigned trails = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+    unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+    // The bytes taken: all but a last lead, whose trail lies beyond.
+    const unsigned cut = leads >> 15;
+    const unsigned mask = 0xFFFFu >> cut;
+    leads &= mask;
+    // Every byte above 0x7F a lead or a trail, every lead followed by its
+    // trail and every trail preceded by its lead.
+    if ((nonAscii & mask) != (leads | trails) || trails != leads << 1) return 0;
+    // The unit of a character starting at each byte, without a branch on
+    // the kind of byte: the byte, or where it is above 0x7F the two-byte
+    // value with the next byte (always below 0x800).
+    alignas(16) uint16_t units[16];
+    {
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 1));
+        const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F), ascii = _mm_set1_epi16(0x7F);
+        auto half = [&](__m128i lead, __m128i trail) {
+            const __m128i two =
+                _mm_or_si128(_mm_slli_epi16(_mm_and_si128(lead, low5), 6), _mm_and_si128(trail, low6));
+            const __m128i high = _mm_cmpgt_epi16(lead, ascii);
+            return _mm_or_si128(_mm_and_si128(high, two), _mm_andnot_si128(high, lead));
+        };
+        _mm_store_si128(reinterpret_cast<__m128i*>(units),
+                        half(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(next, zero)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(units + 8),
+                        half(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(next, zero)));
+    }
+    // Each position writes its byte and moves on by 1 where a character
+    // starts (a trail's byte is written over): no branch on the text.
+    const uint8_t* narrow = target.narrow;
+    const unsigned starts = mask & ~trails;
+    uint8_t* to = out;
+#pragma GCC unroll 16
+    for (unsigned at = 0; at < 16; ++at) {
+        *to = narrow[units[at]];
+        to += (starts >> at) & 1;
+    }
+    // A character without a byte wrote 0.
+    const unsigned written = (1u << (to - out)) - 1;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))) & written) return 0;
+    out = to;
+    return 16 - cut;
+}
+#endif
+
+// Encodes editor bytes into a code page (kinds 0 and 1) for as long as the
+// encode table answers at once: ASCII other than NUL, and the complete two-
+// and three-byte UTF-8 forms (lone surrogates included) whose table value is
+// known. Returns the editor bytes consumed and moves out past the bytes
+// written; out needs room for twice length plus 16 bytes. It stops before
+// anything else, for the caller's per-character path: NUL, invalid bytes,
+// four-byte forms (raw byte escapes among them), a sequence cut at the end,
+// a value not asked for yet and, strict, a character without bytes. The
+// bytes are those of EncodingConverter::Encode (and the question).
+// singleByte (kind 0): every value is one byte, so that where the next byte
+// goes never waits for the table, and SSE2 takes 16 bytes at a time.
+template <bool singleByte>
+size_t EncodeCodePageRun(const CodePageTarget& target, const uint8_t* data, size_t length, uint8_t*& out) {
+    const std::atomic<uint16_t>* table = target.table;
+    uint8_t* to = out;
+    size_t i = 0;
+    // Writes the table value of a character; false when the caller must
+    // take the character.
+    auto put = [&](char32_t c) -> bool {
+        const uint16_t value = table[c].load(std::memory_order_relaxed);
+        if (value == 0) {
+            if (!target.question) return false;
+            std::memcpy(to, target.question, 2);
+            to += target.questionLength;
+            return true;
+        }
+        if (value == EncodingConverter::kNotAsked) return false;
+        if (singleByte) {
+            *to++ = static_cast<uint8_t>(value >> 8);
+        } else {
+            to[0] = static_cast<uint8_t>(value >> 8);
+            to[1] = static_cast<uint8_t>(value);
+            to += (value & 0xFF) != 0 ? 2 : 1;
+        }
+        return true;
+    };
+    size_t scalarUntil = 0;  // where the last chunk that failed ends
+    while (i < length) {
+#ifdef __SSE2__
+        if (singleByte && i >= scalarUntil && i + 17 <= length) {
+            size_t used;
+            do {
+                used = EncodeChunkSingleByte(target, data + i, to);
+                i += used;
+            } while (used != 0 && i + 17 <= length);
+            if (used != 0) continue;
+            scalarUntil = i + 16;
+        }
+#endif
+        const uint8_t byte = data[i];
+        if (byte < 0x80) {
+            if (byte == 0) break;
+            if (!target.asciiSame) {
+                if (!put(byte)) break;
+                ++i;
+                continue;
+            }
+            // A run of ASCII without NUL, eight bytes at a time.
+            size_t end = i + 1;
+            to[0] = byte;
+            for (uint64_t word; end + 8 <= length; end += 8) {
+                std::memcpy(&word, data + end, 8);
+                const uint64_t zero = (word - 0x0101010101010101ull) & ~word;
+                if ((word | zero) & 0x8080808080808080ull) break;
+                std::memcpy(to + (end - i), &word, 8);
+            }
+            while (end < length && data[end] < 0x80 && data[end] != 0) {
+                to[end - i] = data[end];
+                ++end;
+            }
+            to += end - i;
+            i = end;
+            continue;
+        }
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            if (i + 1 >= length || (data[i + 1] & 0xC0) != 0x80) break;
+            if (!put(((byte & 0x1Fu) << 6) | (data[i + 1] & 0x3Fu))) break;
+            i += 2;
+            continue;
+        }
+        if (byte >= 0xE0 && byte <= 0xEF) {
+            if (i + 2 >= length || (data[i + 1] & 0xC0) != 0x80 || (data[i + 2] & 0xC0) != 0x80) break;
+            const char32_t value = ((byte & 0x0Fu) << 12) | ((data[i + 1] & 0x3Fu) << 6) | (data[i + 2] & 0x3Fu);
+            if (value < 0x800 || !put(value)) break;
+            i += 3;
+            continue;
+        }
+        break;
+    }
+    out = to;
+    return i;
 }
 
 }  // namespace decode_loops

@@ -166,6 +166,12 @@ void EditorBytesEncoder::Setup() {
         for (char32_t c = 1; c < 0x80 && m_asciiSame; ++c)
             m_asciiSame = m_converter.Encode(c, bytes) == 1 && bytes[0] == c;
     }
+    if (kind == kEncodingSingleByte) {
+        // Kind 0 tables are complete: every value is one byte or 0.
+        const std::atomic<uint16_t>* table = m_converter.EncodeTable();
+        for (size_t unit = 1; unit < sizeof m_narrow; ++unit)
+            m_narrow[unit] = static_cast<uint8_t>(table[unit].load(std::memory_order_relaxed) >> 8);
+    }
 }
 
 size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool final, std::string& out) {
@@ -173,12 +179,22 @@ size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool 
     const bool little = kind == kEncodingUtf16LE || kind == kEncodingUtf32LE;
     const bool wide32 = kind == kEncodingUtf32LE || kind == kEncodingUtf32BE;
     const bool unicode = kind >= kEncodingUtf16LE;
+    const bool singleByte = kind == kEncodingSingleByte;
+    decode_loops::CodePageTarget target{m_converter.EncodeTable(), m_narrow, m_asciiSame, nullptr, 0};
+    uint8_t question[2] = {0, 0};
+    if (!m_strict && m_question.size() <= 2) {
+        std::memcpy(question, m_question.data(), m_question.size());
+        target.question = question;
+        target.questionLength = m_question.size();
+    }
     size_t i = 0;
     while (i < length) {
         const size_t take = std::min(kBlock, length - i);
         const size_t blockEnd = i + take;
-        uint8_t* start = Grow(out, take * 4 + 8);
-        uint8_t* p = start;
+        // Code pages write at most 2 bytes per character of at least one
+        // byte (a character cut at the block end may run 3 bytes past it);
+        // the fast loop wants 16 bytes more.
+        uint8_t* p = Grow(out, unicode ? take * 4 + 8 : take * 2 + 16);
         if (unicode) {
             while (i < blockEnd) {
                 char32_t c = data[i];
@@ -216,12 +232,12 @@ size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool 
             }
         } else {
             while (i < blockEnd) {
-                char32_t c = data[i];
-                if (c < 0x80 && c != 0 && m_asciiSame) {
-                    *p++ = static_cast<uint8_t>(c);
-                    ++i;
-                    continue;
-                }
+                // Whole runs of characters through the encode table; the
+                // character that stops them goes the general way.
+                i += singleByte ? decode_loops::EncodeCodePageRun<true>(target, data + i, blockEnd - i, p)
+                                : decode_loops::EncodeCodePageRun<false>(target, data + i, blockEnd - i, p);
+                if (i >= blockEnd) break;
+                char32_t c = 0;
                 size_t used = NextEditorChar(data + i, length - i, final, c);
                 if (used == 0) break;
                 int n = m_converter.Encode(c, p);

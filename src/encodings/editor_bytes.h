@@ -83,6 +83,7 @@ private:
     EncodingConverter m_converter;
     bool m_strict;
     bool m_asciiSame = false;  // bytes 1..127 encode to themselves
+    uint8_t m_narrow[0x800] = {};  // kind 0: the byte of each unit below 0x800, 0 = none
     std::string m_question;
     std::string m_carry;         // bytes of a character cut at a piece end
     uint64_t m_carryStart = 0;   // offset of the carried bytes

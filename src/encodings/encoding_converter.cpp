@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint16_t kUnknown = 0xFFFF;
+constexpr uint16_t kUnknown = EncodingConverter::kNotAsked;
 
 // Bytes -> exactly one BMP character that is not a surrogate, else 0 (and
 // false). U+0000 counts as a character here.

@@ -33,6 +33,7 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -127,6 +128,12 @@ public:
     bool IsSingleOnlyLead(uint8_t lead) { return LeadState(lead) == 255; }
     // Kind 1: the code point of a byte taken alone.
     char32_t SingleOfLead(uint8_t lead);
+    // Kinds 0 and 1: the shared encode table, 65536 values by UTF-16 unit:
+    // the bytes high first (second byte 0 = one byte), 0 = not encodable
+    // (U+0000 aside: see Encode), kNotAsked = ask Encode, which fills it in
+    // (kind 1; kind 0 tables are complete). Read with relaxed loads.
+    static constexpr uint16_t kNotAsked = 0xFFFF;
+    const std::atomic<uint16_t>* EncodeTable() const { return m_entry->encode.get(); }
 
 private:
     void Attach(int index);
