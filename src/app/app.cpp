@@ -79,7 +79,10 @@ bool Vx_App::OnInit() {
         if (!m_checker->Create(wxString::Format("%s%s", g_appName, wxGetUserId())) ) m_checker.reset();
         std::string socketPath = HandOffSocketPath();
         if (m_checker && m_checker->IsAnotherRunning()) {
-            if (SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
+            // A path the hand-off text cannot carry would reach the running
+            // instance split in two: such a start runs on its own instead.
+            if (CanHandOff(files) &&
+                SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
                 m_checker.reset();
                 g_handedOff = true;
                 return false;

@@ -17,3 +17,9 @@ wxString MakeHandOffText(const wxArrayString& files) {
     for (const wxString& file : files) text << file << '|';
     return text;
 }
+
+bool CanHandOff(const wxArrayString& files) {
+    for (const wxString& file : files)
+        if (file.find('|') != wxString::npos) return false;
+    return true;
+}

@@ -10,3 +10,6 @@ void GetCommandLineFiles(int argc, const wxArrayString& argv, wxArrayString& fil
 // The text a second start hands to the running one: each normalised path
 // followed by "|"; empty without arguments.
 wxString MakeHandOffText(const wxArrayString& files);
+// False when a path cannot travel in that text: it holds "|", legal in file
+// names here, which the receiver takes as the end of a path.
+bool CanHandOff(const wxArrayString& files);

@@ -67,6 +67,13 @@ TEST(CommandLine, PathsAreMadeAbsoluteAndJoinedForTheHandOff) {
     EXPECT_EQ(files[2], cwd + "/not a file at all");
     EXPECT_EQ(MakeHandOffText(files), files[0] + "|" + files[1] + "|" + files[2] + "|");
     EXPECT_EQ(MakeHandOffText(wxArrayString()), "");
+    EXPECT_TRUE(CanHandOff(files));
+    EXPECT_TRUE(CanHandOff(wxArrayString()));
+
+    // "|" is a legal file-name character here, but the receiver splits at it.
+    wxArrayString barred = files;
+    barred.Add("/tmp/a|b.txt");
+    EXPECT_FALSE(CanHandOff(barred));
 }
 
 TEST(InstanceChannel, DeliversTextAndRefusesUnsafeFolders) {
