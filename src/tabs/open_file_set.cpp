@@ -54,12 +54,14 @@ void SaveOpenFiles(Vx_eAuiNotebook* notebook, Vx_Config& node) {
         auto* group = dynamic_cast<Vx_PageGroup*>(notebook->GetPage(page));
         if (!group || group->GetDocumentCount() == 0) continue;
         // Untitled documents have nothing to reopen: they are left out, so
-        // that the next start does not try to open their folder.
+        // that the next start does not try to open their folder. So are
+        // paths holding "|", the separator of the value, which would come
+        // back as other files.
         wxArrayString paths;
         int activeIndex = 0;
         for (size_t i = 0; i < group->GetDocumentCount(); ++i) {
             const wxString& path = group->GetDocument(i)->m_filePath;
-            if (path.empty()) continue;
+            if (path.empty() || path.find('|') != wxString::npos) continue;
             if (static_cast<int>(i) == group->GetActiveIndex()) activeIndex = static_cast<int>(paths.size());
             paths.Add(path);
         }

@@ -84,6 +84,20 @@ TEST_F(SessionTest, WhatIsWrittenForFewDocuments) {
     EXPECT_TRUE(Values("ActiveFile").empty());
 }
 
+TEST_F(SessionTest, PathWithABarIsLeftOutRatherThanReopenedAsAnotherFile) {
+    CreateFrame();
+    // "|" separates the names of a group's value: "dir/a|b.txt" would come
+    // back as the file b.txt of that folder.
+    File("b.txt");
+    m_frame->OpenFile(File("a|b.txt"), true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    ASSERT_TRUE(CloseFrame());
+    EXPECT_TRUE(Values("File").empty());
+    RestartConfig();
+    CreateFrame();
+    EXPECT_EQ(m_frame->GetGroupCount(), 0);
+}
+
 TEST_F(SessionTest, MissingFilesAreReportedAndSkippedAndLoadOffOpensNothing) {
     CreateFrame();
     const wxString a = File("a.txt"), b = File("b.txt");
