@@ -62,8 +62,13 @@ Encoded EncodeOneByOne(const wxString& encoding, const std::string& editor, bool
 Encoded EncodeWithEncoder(const wxString& encoding, const std::string& editor, size_t piece, bool strict) {
     EditorBytesEncoder encoder(encoding, strict);
     Encoded result;
-    for (size_t at = 0; at < editor.size() && result.ok; at += piece)
-        result.ok = encoder.Append(editor.data() + at, std::min(piece, editor.size() - at), result.bytes);
+    for (size_t at = 0; at < editor.size() && result.ok; at += piece) {
+        // Each piece in memory of its own size, so that a sanitizer sees
+        // any read beyond it.
+        const std::vector<char> bytes(editor.begin() + at,
+                                      editor.begin() + at + std::min(piece, editor.size() - at));
+        result.ok = encoder.Append(bytes.data(), bytes.size(), result.bytes);
+    }
     if (result.ok) result.ok = encoder.Finish(result.bytes);
     EXPECT_EQ(result.ok, !encoder.Failed());
     if (!result.ok) {
