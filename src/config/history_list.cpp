@@ -14,9 +14,11 @@ HistoryList::HistoryList(unsigned int maximum, wxMenu* menu, int firstId)
 
 wxString HistoryList::MakeLabel(size_t index, const wxString& text) {
     // A menu label treats "&" as a mnemonic marker: double it so that the text
-    // shows as it stands.
+    // shows as it stands. A tab would start an accelerator taken from the
+    // rest of the text: it shows as a space.
     wxString shown = text;
     shown.Replace("&", "&&");
+    shown.Replace("\t", " ");
     return wxString::Format("%zu ", index + 1) + shown;
 }
 

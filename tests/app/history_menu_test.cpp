@@ -5,6 +5,8 @@
 
 #include <wx/menu.h>
 
+#include <memory>
+
 class HistoryMenuTest : public vxtest::GuiTest {};
 
 TEST_F(HistoryMenuTest, MenuItemsFollowTheEntries) {
@@ -23,6 +25,14 @@ TEST_F(HistoryMenuTest, MenuItemsFollowTheEntries) {
 
     list.AddEntry("/home/u/50%d & more.txt");
     EXPECT_EQ(menu.FindItem(5051)->GetItemLabelText(), "1 /home/u/50%d & more.txt");
+
+    // A tab would start an accelerator: a file named so must not take a
+    // key of its own (Ctrl-S would open it instead of saving).
+    list.AddEntry("/home/u/x\tCtrl-S");
+    wxMenuItem* item = menu.FindItem(5051);
+    std::unique_ptr<wxAcceleratorEntry> accelerator(item->GetAccel());
+    EXPECT_EQ(accelerator, nullptr);
+    EXPECT_EQ(item->GetItemLabel(), "1 /home/u/x Ctrl-S");
 
     wxMenu other;
     list.AddEntriesToMenu(&other);

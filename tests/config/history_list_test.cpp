@@ -62,4 +62,5 @@ TEST(HistoryList, SavesOldestFirstAndLoadsBackInOrder) {
 TEST(HistoryList, LabelsShowTextAsItStands) {
     EXPECT_EQ(HistoryList::MakeLabel(0, "/home/u/100%s.txt"), "1 /home/u/100%s.txt");
     EXPECT_EQ(HistoryList::MakeLabel(8, "/a & b"), "9 /a && b");
+    EXPECT_EQ(HistoryList::MakeLabel(1, "/a\tCtrl-S"), "2 /a Ctrl-S");
 }
