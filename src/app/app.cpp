@@ -10,17 +10,12 @@
 #include "mainframe/main_frame.h"
 #include "syntax/syntax_theme_package.h"
 
-#include <wx/bmpbndl.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
 
-#ifndef VX_INSTALL_DATADIR
-#define VX_INSTALL_DATADIR "/usr/share/vexmir"
-#endif
 #ifndef VX_INSTALL_LOCALEDIR
 #define VX_INSTALL_LOCALEDIR "/usr/share/locale"
 #endif
@@ -42,16 +37,6 @@ void CloseOnTerminate() {
         wxTheApp->GetTopWindow()->Close(false);
     else if (wxTheApp)
         wxTheApp->ExitMainLoop();
-}
-
-// The program's own icon: shipped as data beside the executable (build tree)
-// or under the installation's share folder.
-void SetProgramIcon(wxTopLevelWindow* window) {
-    wxString dataDir = GetDataDir(VX_INSTALL_DATADIR);
-    wxString path = dataDir + "/icons/vexmir.svg";
-    if (dataDir.empty() || !wxFileName::FileExists(path)) return;
-    wxBitmapBundle bundle = wxBitmapBundle::FromSVGFile(path, wxSize(64, 64));
-    if (bundle.IsOk()) window->SetIcon(bundle.GetIcon(wxSize(64, 64)));
 }
 
 }  // namespace
@@ -146,7 +131,6 @@ Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
     }
     auto* frame = new Vx_MainFrame(nullptr, 1, g_appName, position, size,
                                    wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
-    SetProgramIcon(frame);
     frame->OpenCommandLineFiles(files);
     SetTopWindow(frame);
     if (maximize) frame->Maximize(true);

@@ -37,9 +37,14 @@ wxString GetSettingsFileName() {
     return folder + "/" + g_appName + ".xml";
 }
 
-wxString GetDataDir(const wxString& installDataDir) {
+#ifndef VX_INSTALL_DATADIR
+#define VX_INSTALL_DATADIR "/usr/share/vexmir"
+#endif
+
+wxString GetDataDir() {
     wxString besideExecutable = GetAppDir() + "data";
     if (wxFileName::DirExists(besideExecutable)) return besideExecutable;
-    if (!installDataDir.empty() && wxFileName::DirExists(installDataDir)) return installDataDir;
+    wxString installed = wxString::FromUTF8(VX_INSTALL_DATADIR);
+    if (wxFileName::DirExists(installed)) return installed;
     return wxString();
 }

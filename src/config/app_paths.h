@@ -9,6 +9,6 @@ wxString GetAppDir();
 // that folder is writable; else $XDG_CONFIG_HOME/vexmir/Vexmir.xml (the folder
 // is created).
 wxString GetSettingsFileName();
-// The folder of the shipped data: <appdir>/data when present, else the
-// installation's share/vexmir (installDataDir), else empty.
-wxString GetDataDir(const wxString& installDataDir);
+// The folder of the shipped data: <appdir>/data when present (the build
+// tree), else the installation's share/vexmir, else empty.
+wxString GetDataDir();

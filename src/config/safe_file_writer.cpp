@@ -120,7 +120,8 @@ bool SafeFileWriter::Open() {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(m_fd, mode) != 0) return Fail(errno, "chmod");
+    // File systems without modes (FAT) refuse this; the content matters more.
+    if (::fchmod(m_fd, mode) != 0) { /* keep the temporary file's own mode */ }
     return true;
 }
 

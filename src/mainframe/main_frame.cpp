@@ -52,7 +52,8 @@ wxAuiPaneInfo ToolBarPane(const wxString& name, const wxString& caption) {
 }
 
 wxIcon ProgramIcon() {
-    const wxString svg = GetAppDir() + "data/icons/vexmir.svg";
+    // Shipped beside the executable in the build tree, under share/ when installed.
+    const wxString svg = GetDataDir() + "/icons/vexmir.svg";
 #ifdef wxHAS_SVG
     if (wxFileName::FileExists(svg)) {
         wxBitmapBundle bundle = wxBitmapBundle::FromSVGFile(svg, wxSize(48, 48));
