@@ -47,7 +47,11 @@ bool Vx_TextFormatDoc::Open(const wxString& fileName, const wxString& encodingNa
     if (m_doc) {
         m_explicitEncoding = true;
         m_encodingName = encodingName;
-        return m_doc->Open(fileName, true);
+        if (m_doc->Open(fileName, true)) return true;
+        // The document was emptied and its old buffer freed: the view must
+        // not point into it.
+        m_view = Vx_Doc::Segment();
+        return false;
     }
     Vx_Doc* doc = new Vx_Doc(fileName);
     AttachDoc(doc, encodingName);

@@ -212,6 +212,12 @@ TEST(TextFormatDoc, EncodingIsGivenOrDetectedPerOpen) {
     EXPECT_FALSE(format.Open(dir.Path(), ""));
     EXPECT_EQ(format.GetDoc()->GetSize(), 0u);
     EXPECT_FALSE(format.CreateLineIterator().HasMore());
+    // A failed open after a file with text: the old file's buffer is gone,
+    // so an iterator must not read from it.
+    ASSERT_TRUE(format.Open(latin, ""));
+    EXPECT_TRUE(format.CreateLineIterator().HasMore());
+    EXPECT_FALSE(format.Open(dir.Path("missing.txt"), "UTF-8"));
+    EXPECT_FALSE(format.CreateLineIterator().HasMore());
 }
 
 }  // namespace
