@@ -47,11 +47,7 @@ bool Vx_TextFormatDoc::Open(const wxString& fileName, const wxString& encodingNa
     if (m_doc) {
         m_explicitEncoding = true;
         m_encodingName = encodingName;
-        if (m_doc->Open(fileName, true)) return true;
-        // The document was emptied and its old buffer freed: the view must
-        // not point into it.
-        m_view = Vx_Doc::Segment();
-        return false;
+        return m_doc->Open(fileName, true);
     }
     Vx_Doc* doc = new Vx_Doc(fileName);
     AttachDoc(doc, encodingName);
@@ -82,6 +78,11 @@ void Vx_TextFormatDoc::DetectEncoding() {
 }
 
 Vx_LineFormatIterator Vx_TextFormatDoc::CreateLineIterator() {
+    // A failed open or reopen empties the document and frees its buffer
+    // without telling listeners: a view that no longer matches the
+    // document's own segment must not be read.
+    if (!m_doc || m_doc->GetSegments().empty() || m_doc->GetSegments().front().buffer != m_view.buffer)
+        m_view = Vx_Doc::Segment();
     EncodingConverter converter(m_encodingName);
     if (converter.GetKind() == kEncodingUtf7) {
         // UTF-7 line ends cannot be found in the bytes: decode it all first.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
 #include <wx/fontmap.h>
 #include <wx/intl.h>
 
@@ -217,6 +218,12 @@ TEST(TextFormatDoc, EncodingIsGivenOrDetectedPerOpen) {
     ASSERT_TRUE(format.Open(latin, ""));
     EXPECT_TRUE(format.CreateLineIterator().HasMore());
     EXPECT_FALSE(format.Open(dir.Path("missing.txt"), "UTF-8"));
+    EXPECT_FALSE(format.CreateLineIterator().HasMore());
+    // The same when the document itself fails to reopen its vanished file.
+    std::string gone = dir.Write("gone.txt", "first\nsecond\n");
+    ASSERT_TRUE(format.Open(gone, ""));
+    ASSERT_TRUE(wxRemoveFile(gone));
+    EXPECT_FALSE(format.GetDoc()->Reopen());
     EXPECT_FALSE(format.CreateLineIterator().HasMore());
 }
 
