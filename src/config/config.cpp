@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +51,9 @@ bool LeadingInt(const char* text, long& value) {
 // The largest settings document we read; anything bigger is not ours.
 constexpr long kMaxDocumentBytes = 64L << 20;
 
-bool ReadWholeFile(const wxString& fileName, std::string& bytes) {
+// Reads the file into bytes; false when it cannot be read or holds more than
+// maxBytes.
+bool ReadWholeFile(const wxString& fileName, std::string& bytes, long maxBytes = kMaxDocumentBytes) {
     FILE* file = std::fopen(fileName.fn_str(), "rb");
     if (!file) return false;
     bytes.clear();
@@ -59,7 +62,7 @@ bool ReadWholeFile(const wxString& fileName, std::string& bytes) {
     bool ok = true;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
         bytes.append(block, got);
-        if (static_cast<long>(bytes.size()) > kMaxDocumentBytes) {
+        if (static_cast<long>(bytes.size()) > maxBytes) {
             ok = false;
             break;
         }
@@ -181,14 +184,8 @@ bool Vx_Config::SaveAs(const wxString& fileName) {
     if (m_backupBeforeSave && fileName == m_fileName) {
         // Keep the file we could not use before replacing it.
         std::string old;
-        FILE* file = std::fopen(fileName.fn_str(), "rb");
-        if (file) {
-            char block[65536];
-            size_t got;
-            while ((got = std::fread(block, 1, sizeof block, file)) > 0) old.append(block, got);
-            std::fclose(file);
-            if (!SafeFileWriter::WriteFile(fileName + ".bak", old)) return false;
-        }
+        if (ReadWholeFile(fileName, old, LONG_MAX) && !SafeFileWriter::WriteFile(fileName + ".bak", old))
+            return false;
         m_backupBeforeSave = false;
     }
     wxString message;
