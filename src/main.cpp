@@ -1,11 +1,13 @@
 // Entry point: registers the modules' initialisers and hands control to the
 // toolkit, which creates the Vx_App.
 #include "app/app.h"
+#include "app/command_line.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Vx_App);
 
 int main(int argc, char** argv) {
     RegisterProgramInitEntries();
-    int status = wxEntry(argc, argv);
+    char** toolkitArgv = KeepCommandLine(argc, argv);
+    int status = wxEntry(argc, toolkitArgv);
     return g_handedOff ? 0 : status;
 }

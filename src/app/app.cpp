@@ -6,6 +6,7 @@
 #include "app/terminate_signal.h"
 #include "config/app_paths.h"
 #include "config/config.h"
+#include "config/file_name.h"
 #include "config/init_entry.h"
 #include "mainframe/main_frame.h"
 #include "syntax/syntax_theme_package.h"
@@ -48,6 +49,9 @@ bool Vx_App::OnInit() {
     // 1-2: name and command line.
     m_locale.reset();
     SetAppName(g_appName);
+    // Every file name from here on, the settings file's first, maps its
+    // bytes without loss.
+    InstallFileNameConv();
     wxArrayString files;
     GetCommandLineFiles(argc, argv.GetArguments(), files);
 

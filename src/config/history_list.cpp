@@ -2,6 +2,7 @@
 #include "config/history_list.h"
 
 #include "config/config.h"
+#include "config/file_name.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -15,8 +16,9 @@ HistoryList::HistoryList(unsigned int maximum, wxMenu* menu, int firstId)
 wxString HistoryList::MakeLabel(size_t index, const wxString& text) {
     // A menu label treats "&" as a mnemonic marker: double it so that the text
     // shows as it stands. A tab would start an accelerator taken from the
-    // rest of the text: it shows as a space.
-    wxString shown = text;
+    // rest of the text: it shows as a space. A file name's stray bytes show
+    // as replacement characters.
+    wxString shown = FileNameForDisplay(text);
     shown.Replace("&", "&&");
     shown.Replace("\t", " ");
     return wxString::Format("%zu ", index + 1) + shown;

@@ -1,6 +1,8 @@
 // The program's one way of writing files.
 #include "config/safe_file_writer.h"
 
+#include "config/file_name.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -92,7 +94,10 @@ bool SafeFileWriter::Fail(int error, const char* step) {
 bool SafeFileWriter::Open() {
     if (m_fd >= 0) return true;
     if (m_target.empty()) return Fail(ENOENT, "open");
-    m_realPath = ResolveTarget(std::string(m_target.utf8_str()));
+    const std::string targetBytes = FileNameToBytes(m_target);
+    // Text that no file name can hold (a lone surrogate) names no file.
+    if (targetBytes.empty()) return Fail(EINVAL, "open");
+    m_realPath = ResolveTarget(targetBytes);
     struct stat st;
     m_targetExists = ::stat(m_realPath.c_str(), &st) == 0;
     if (m_targetExists && !S_ISREG(st.st_mode)) return Fail(EISDIR, "open");
@@ -218,7 +223,7 @@ void SafeFileWriter::Discard() {
 
 wxString SafeFileWriter::ErrorMessage() const {
     if (!m_error) return wxString();
-    wxString path = m_realPath.empty() ? m_target : wxString::FromUTF8(m_realPath);
+    wxString path = FileNameForDisplay(m_realPath.empty() ? m_target : FileNameFromBytes(m_realPath));
     wxString reason = wxString::FromUTF8(strerror(m_error));
     if (m_failedStep == "create")
         return wxString::Format(_("Cannot create a temporary file beside \"%s\": %s"), path, reason);

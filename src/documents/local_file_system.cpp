@@ -56,8 +56,8 @@ void Vx_LocalFileSystem::Advance() {
     m_hasEntry = false;
     if (!m_handle) return;
     while (dirent* entry = readdir(m_handle)) {
-        // A name that the file-name conversion cannot represent comes out
-        // empty; the callers skip it.
+        // The file-name conversion maps every name, valid UTF-8 or not,
+        // without loss.
         wxString name(entry->d_name, *wxConvFileName);
         // Wildcards match a leading dot too: hidden entries are told by
         // their attribute, not left out.

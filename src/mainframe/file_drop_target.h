@@ -8,9 +8,22 @@
 
 class wxStyledTextCtrl;
 
+// The paths of a dropped "text/uri-list": file URIs (with no host or
+// "localhost"), percent escapes decoded to the name's bytes, which map to
+// text as every file name does. Other URIs and comment lines are left out.
+wxArrayString FilesFromUriList(const char* data, size_t length);
+
+// Dropped files, read from the URI list by FilesFromUriList: the toolkit's
+// own reading turns a name that is not UTF-8 into another name.
+class Vx_FileDataObject : public wxFileDataObject {
+public:
+    using wxFileDataObject::SetData;
+    bool SetData(size_t length, const void* data) override;
+};
+
 class Vx_eFileDropTarget : public wxFileDropTarget {
 public:
-    explicit Vx_eFileDropTarget(std::function<void(const wxString&)> open) : m_open(std::move(open)) {}
+    explicit Vx_eFileDropTarget(std::function<void(const wxString&)> open);
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
 
 private:

@@ -89,9 +89,9 @@ int Vx_MainFrame::NewGroup(Vx_Edit* editor) {
     auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups);
     if (editor->GetParent() != group) editor->Reparent(group);
     editor->Show();
-    group->AddDocument(editor, editor->m_caption, true);
+    group->AddDocument(editor, Vx_PageGroup::MakeCaption(editor), true);
     group->ShowDocument(0);
-    m_notebook->AddPage(group, editor->m_caption, false);
+    m_notebook->AddPage(group, Vx_PageGroup::MakeCaption(editor), false);
     group->GetStrip()->Refresh();
     group->GetStrip()->Update();
     const int last = static_cast<int>(m_notebook->GetPageCount()) - 1;

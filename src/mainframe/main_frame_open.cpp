@@ -7,6 +7,7 @@
 #include <wx/wupdlock.h>
 
 #include "config/config.h"
+#include "config/file_name.h"
 #include "config/history_list.h"
 #include "editor/edit.h"
 #include "mainframe/main_frame.h"
@@ -19,7 +20,7 @@
 namespace {
 
 void ReportPathProblem(const wxString& message, const wxString& path) {
-    wxLogError("%s", message + "\n\n" + path);
+    wxLogError("%s", message + "\n\n" + FileNameForDisplay(path));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <wx/aui/tabart.h>
 #include <wx/sizer.h>
 
+#include "config/file_name.h"
 #include "editor/edit.h"
 #include "tabs/mark_page_ctrl.h"
 
@@ -89,5 +90,6 @@ wxString Vx_PageGroup::GetDocumentCaption(size_t index) const {
 }
 
 wxString Vx_PageGroup::MakeCaption(const Vx_Edit* editor) {
-    return editor->IsModified() ? "*" + editor->m_caption : editor->m_caption;
+    const wxString shown = FileNameForDisplay(editor->m_caption);
+    return editor->IsModified() ? "*" + shown : shown;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "config/file_name.h"
+
 namespace {
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot initialise the toolkit\n");
         return 1;
     }
+    // File names map their bytes as the program maps them.
+    InstallFileNameConv();
     wxSetAssertHandler(FailOnAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     return RUN_ALL_TESTS();

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "config/file_name.h"
+
 namespace {
 
 class Vx_TestApp : public wxApp {
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot bring up the toolkit: is there a display (xvfb-run -a)?\n");
         return 1;
     }
+    // File names map their bytes as the program maps them.
+    InstallFileNameConv();
     wxSetAssertHandler(FailOnAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     int result = 0;
