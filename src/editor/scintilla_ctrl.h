@@ -107,7 +107,15 @@ public:
     void SetWriteBom(bool on);
     void SetPropertyModified(bool on);
     bool IsUnicodeEncoding() const;
-    void StampFileTime() { m_fileTime = wxDateTime::Now(); }
+    // Takes the file's present modification time and size as known, so that
+    // a change the user chose to ignore is not reported again.
+    void StampFileTime();
+    // How the file on disk compares with what the editor last saw of it:
+    // another modification time or another size (earlier times too: a copy
+    // that keeps times, a restored backup) is a change; a file that cannot
+    // be examined, or is no longer a regular file, is gone.
+    enum class DiskChange { kNone, kChanged, kGone };
+    DiskChange GetDiskChange() const;
     // Removes spaces and tabs before every line end (one undo step).
     void TrimTrailingBlanks();
 
@@ -127,7 +135,10 @@ public:
     bool m_foldAllOnOpen = false;
     // The encoding or byte-order-mark choice changed since the last load or save.
     bool m_propertyModified = false;
+    // The file's modification time and size as last seen (load, save or a
+    // declined reload); an invalid time when unknown.
     wxDateTime m_fileTime;
+    int64_t m_fileSize = -1;
     bool m_showLineNumbers = false;
     bool m_dynamicLineNumberWidth = false;
     // Fixed line-number margin width in pixels.

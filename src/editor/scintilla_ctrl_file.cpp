@@ -39,9 +39,16 @@ bool IsFileWritable(const wxString& path) {
     return access(name.data(), W_OK) == 0;
 }
 
-wxDateTime FileTime(const wxString& path) {
-    wxFileName name(path);
-    return name.FileExists() ? name.GetModificationTime() : wxDateTime();
+// The modification time, to the millisecond, and the size of a regular file;
+// false when it cannot be examined or is something else.
+bool ReadDiskState(const wxString& path, wxDateTime& time, int64_t& size) {
+    struct stat info;
+    if (path.empty() || stat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const wxLongLong milliseconds =
+        wxLongLong(info.st_mtim.tv_sec) * 1000 + static_cast<long>(info.st_mtim.tv_nsec / 1000000);
+    time = wxDateTime(milliseconds);
+    size = static_cast<int64_t>(info.st_size);
+    return true;
 }
 
 int EolModeOf(int lineEnding) {
@@ -136,7 +143,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     if (m_foldAllOnOpen) FoldAll(wxSTC_FOLDACTION_CONTRACT);
 
     UpdateLineNumberMargin();
-    m_fileTime = FileTime(path);
+    StampFileTime();
     return true;
 }
 
@@ -194,7 +201,7 @@ bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
 
     if (result == kSaveOk) {
         m_filePath = path;
-        m_fileTime = FileTime(path);
+        StampFileTime();
         SetSavePoint();
         SetPropertyModified(false);
         if (chooseSyntax) ChooseSyntaxForFile(path);
@@ -226,6 +233,22 @@ void Vx_ScintillaCtrl::SetEncodingByName(const wxString& name) {
 void Vx_ScintillaCtrl::SetWriteBom(bool on) {
     m_writeBom = on;
     SetPropertyModified(true);
+}
+
+void Vx_ScintillaCtrl::StampFileTime() {
+    if (!ReadDiskState(m_filePath, m_fileTime, m_fileSize)) {
+        m_fileTime = wxDateTime();
+        m_fileSize = -1;
+    }
+}
+
+Vx_ScintillaCtrl::DiskChange Vx_ScintillaCtrl::GetDiskChange() const {
+    wxDateTime time;
+    int64_t size = 0;
+    if (!ReadDiskState(m_filePath, time, size)) return DiskChange::kGone;
+    if (!m_fileTime.IsValid() || time.GetValue() != m_fileTime.GetValue() || size != m_fileSize)
+        return DiskChange::kChanged;
+    return DiskChange::kNone;
 }
 
 void Vx_ScintillaCtrl::SetPropertyModified(bool on) {

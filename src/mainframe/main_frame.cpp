@@ -18,6 +18,7 @@
 
 #include "config/app_paths.h"
 #include "config/config.h"
+#include "config/file_name.h"
 #include "config/history_list.h"
 #include "editor/edit.h"
 #include "encodings/encoding_catalog.h"
@@ -93,6 +94,8 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     BindCommands();
     Bind(wxEVT_CLOSE_WINDOW, &Vx_MainFrame::OnClose, this);
     Bind(wxEVT_IDLE, &Vx_MainFrame::OnIdle, this);
+    Bind(wxEVT_ACTIVATE, &Vx_MainFrame::OnActivate, this);
+    Bind(wxEVT_ACTIVATE_APP, &Vx_MainFrame::OnActivate, this);
     Bind(wxEVT_KEY_DOWN, &Vx_MainFrame::OnKeyDown, this);
 
     LoadSettings();
@@ -446,6 +449,6 @@ void Vx_MainFrame::UpdateCaptions(int group, int document) {
     }
     if (document == pageGroup->GetActiveIndex()) {
         if (m_notebook->GetPageText(group) != caption) m_notebook->SetPageText(group, caption);
-        if (group == m_currentGroup) SetTitle(editor->m_filePath + " - " + g_appName);
+        if (group == m_currentGroup) SetTitle(FileNameForDisplay(editor->m_filePath) + " - " + g_appName);
     }
 }

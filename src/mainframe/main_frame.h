@@ -97,6 +97,13 @@ public:
     // Refreshes the captions of one document (invalid group: the current
     // one; invalid document: the group's active one) and the title.
     void UpdateCaptions(int group, int document);
+    // --- files changed by other programs ---
+    // Checks every group's documents against their files, the current
+    // group first; asks to reload a changed file and whether to keep a
+    // document whose file has gone.
+    void CheckExternalChanges();
+    void CheckGroupExternalChanges(int group);
+
     // Shows the file's directory in the file browser.
     void GoToDirectory(const wxString& path);
 
@@ -151,6 +158,8 @@ private:
     // Events.
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
+    // Window or application activation: runs the external change check.
+    void OnActivate(wxActivateEvent& event);
     void OnKeyDown(wxKeyEvent& event) {}
     void OnStatusBarSize(wxSizeEvent& event);
     void OnDirectorySelected(wxCommandEvent& event);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/file_name.h"
 #include "config/history_list.h"
 #include "editor/edit.h"
 #include "mainframe/main_frame.h"
@@ -48,7 +49,7 @@ int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
     int answer = kSaveYes;
     if (editor->IsModified() && ask) {
         ActivateDocument(group, document);
-        wxMessageDialog question(this, _("Do you want to save this file?") + "\n\n" + name, g_appName,
+        wxMessageDialog question(this, _("Do you want to save this file?") + "\n\n" + FileNameForDisplay(name), g_appName,
                                  wxYES_NO | wxCANCEL | wxICON_QUESTION);
         answer = question.ShowModal();
     }
@@ -71,8 +72,10 @@ int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
         }
     }
     if (answer == kSaveYes && !target.empty() && !editor->SaveFile(target, fromDialog)) {
-        wxMessageDialog error(this, _("Cannot save this file:") + "\n\n" + target, g_appName,
-                              wxOK | wxICON_ERROR);
+        // The writer knows why (a full disk, a refused permission): say it.
+        wxString message = _("Cannot save this file:") + "\n\n" + FileNameForDisplay(target);
+        if (!editor->GetSaveErrorMessage().empty()) message += "\n\n" + editor->GetSaveErrorMessage();
+        wxMessageDialog error(this, message, g_appName, wxOK | wxICON_ERROR);
         error.ShowModal();
         answer = kSaveNo;
         m_saveFailed = true;

@@ -481,8 +481,6 @@ TEST_F(EditFileTest, EncodingAndMarkChoicesMarkTheEditorModified) {
     m_edit->SetPropertyModified(false);
     EXPECT_FALSE(m_edit->IsModified());
 
-    m_edit->StampFileTime();
-    EXPECT_TRUE(m_edit->m_fileTime.IsValid());
 }
 
 }  // namespace

@@ -3,28 +3,14 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <cstring>
+
 #include "config/history_list.h"
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
 
 namespace vxtest {
 namespace {
-
-// Answers a message box and records its text.
-class RecordedAnswer : public wxExpectModalBase<wxMessageDialog> {
-public:
-    RecordedAnswer(int answer, wxArrayString* asked) : m_answer(answer), m_asked(asked) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
-        m_asked->Add(dialog->GetMessage());
-        return m_answer;
-    }
-
-private:
-    int m_answer;
-    wxArrayString* m_asked;
-};
 
 // Answers a message box after asking the frame to close from inside the
 // question, as a termination signal handled in the dialog's event loop does.
@@ -142,7 +128,9 @@ TEST_F(CloseTest, FailedSaveKeepsTheDocumentOpenAndModified) {
     wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kClose), wxExpectModal<wxMessageDialog>(wxID_YES),
                   RecordedAnswer(wxID_OK, &shown));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Cannot save this file:\n\n" + a);
+    // The message names the file and says why it could not be written.
+    EXPECT_TRUE(shown[0].StartsWith("Cannot save this file:\n\n" + a + "\n\n")) << shown[0];
+    EXPECT_TRUE(shown[0].Contains(wxString::FromUTF8(strerror(ENOENT)))) << shown[0];
     ASSERT_EQ(m_frame->GetGroupCount(), 1);
     EXPECT_TRUE(Editor(0)->IsModified());
     EXPECT_TRUE(Editor(0)->GetText().Contains("precious"));

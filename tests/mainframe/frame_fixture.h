@@ -4,6 +4,8 @@
 
 // The toolkit's full header first: its testing header needs it.
 #include <wx/wx.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
 
 #include <memory>
 
@@ -15,6 +17,37 @@
 #include "tabs/page_group.h"
 
 namespace vxtest {
+
+// Answers a message box and records its text.
+class RecordedAnswer : public wxExpectModalBase<wxMessageDialog> {
+public:
+    RecordedAnswer(int answer, wxArrayString* asked) : m_answer(answer), m_asked(asked) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        m_asked->Add(dialog->GetMessage());
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    wxArrayString* m_asked;
+};
+
+// While it lives, any modal dialog is a test failure and is answered with
+// Cancel without being shown.
+class NoDialogExpected : public wxModalDialogHook {
+public:
+    NoDialogExpected() { Register(); }
+    ~NoDialogExpected() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        ADD_FAILURE() << "unexpected dialog: " << dialog->GetTitle().utf8_str();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
 
 class FrameTest : public GuiTest {
 protected:
