@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Builds Vexmir with its tests and runs every test on a virtual X display.
+# Builds Vexmir with its tests and runs every test; programs that open windows
+# each run on a virtual X display of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VX_BUILD_DIR:-$root/build}
 VX_BUILD_DIR=$build "$root/scripts/build.sh" -DVX_BUILD_TESTS=ON
 cd "$build"
-# GTK wants a runtime folder and no accessibility bus in a bare session.
-export NO_AT_BRIDGE=1
-export GTK_A11Y=none
-exec xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --parallel 2 "$@"
+# Every test program that opens windows starts a virtual X display of its own.
+exec ctest --output-on-failure --parallel 2 "$@"
