@@ -1,27 +1,11 @@
-// A most-recently-used list mirrored into a menu.
+// A most-recently-used list.
 #include "config/history_list.h"
 
 #include "config/config.h"
-#include "config/file_name.h"
 
-#include <wx/intl.h>
-#include <wx/menu.h>
-
-HistoryList::HistoryList(unsigned int maximum, wxMenu* menu, int firstId)
-    : m_menu(menu), m_maximum(maximum), m_firstId(firstId) {
+HistoryList::HistoryList(unsigned int maximum) : m_maximum(maximum) {
     m_entries.Alloc(maximum);
     m_keys.Alloc(maximum);
-}
-
-wxString HistoryList::MakeLabel(size_t index, const wxString& text) {
-    // A menu label treats "&" as a mnemonic marker: double it so that the text
-    // shows as it stands. A tab would start an accelerator taken from the
-    // rest of the text: it shows as a space. A file name's stray bytes show
-    // as replacement characters.
-    wxString shown = FileNameForDisplay(text);
-    shown.Replace("&", "&&");
-    shown.Replace("\t", " ");
-    return wxString::Format("%zu ", index + 1) + shown;
 }
 
 int HistoryList::FindEntry(const wxString& text) const {
@@ -39,12 +23,10 @@ void HistoryList::Insert(const wxString& text, int key, int existing) {
     } else if (m_entries.GetCount() >= m_maximum) {
         m_entries.RemoveAt(m_entries.GetCount() - 1);
         m_keys.RemoveAt(m_keys.GetCount() - 1);
-    } else if (m_menu) {
-        m_menu->Append(m_firstId + static_cast<int>(m_entries.GetCount()), _("[Empty]"));
     }
     m_entries.Insert(text, 0);
     m_keys.Insert(key, 0);
-    RewriteLabels();
+    Changed();
 }
 
 void HistoryList::AddEntry(const wxString& text) { Insert(text, 0, FindEntry(text)); }
@@ -58,11 +40,7 @@ void HistoryList::RemoveAt(size_t index) {
     if (index >= m_entries.GetCount()) return;
     m_entries.RemoveAt(index);
     m_keys.RemoveAt(index);
-    if (m_menu) {
-        if (wxMenuItem* item = m_menu->FindItem(m_firstId + static_cast<int>(m_entries.GetCount())))
-            m_menu->Destroy(item);
-        RewriteLabels();
-    }
+    Changed();
 }
 
 void HistoryList::RemoveEntry(const wxString& text) {
@@ -76,19 +54,10 @@ void HistoryList::RemoveByKey(int key) {
 }
 
 void HistoryList::Clear() {
-    while (!m_entries.IsEmpty()) RemoveAt(0);
-}
-
-void HistoryList::RewriteLabels() {
-    if (!m_menu) return;
-    for (size_t i = 0; i < m_entries.GetCount(); ++i)
-        if (wxMenuItem* item = m_menu->FindItem(m_firstId + static_cast<int>(i)))
-            item->SetItemLabel(MakeLabel(i, m_entries[i]));
-}
-
-void HistoryList::AddEntriesToMenu(wxMenu* menu) const {
-    for (size_t i = 0; i < m_entries.GetCount(); ++i)
-        menu->Append(m_firstId + static_cast<int>(i), MakeLabel(i, m_entries[i]));
+    if (m_entries.IsEmpty()) return;
+    m_entries.Clear();
+    m_keys.Clear();
+    Changed();
 }
 
 void HistoryList::Load(Vx_Config& config) {

@@ -1,5 +1,6 @@
 // A most-recently-used list of short texts with an optional integer key per
-// entry, mirrored into numbered menu items with consecutive command ids.
+// entry: the recent files, encodings and syntaxes. Menus mirror it through
+// HistoryMenu (mainframe/history_menu.h), told of every change.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -8,12 +9,11 @@
 
 #include <functional>
 
-class wxMenu;
 class Vx_Config;
 
 class HistoryList {
 public:
-    HistoryList(unsigned int maximum, wxMenu* menu, int firstId);
+    explicit HistoryList(unsigned int maximum);
 
     void AddEntry(const wxString& text);
     void AddEntry(const wxString& text, int key);
@@ -32,26 +32,22 @@ public:
     // The comparison of entries, for lists of file paths (case-sensitive on
     // Linux: the program's file-identity helper).
     void SetSameEntry(std::function<bool(const wxString&, const wxString&)> same) { m_sameEntry = std::move(same); }
-    wxMenu* GetMenu() const { return m_menu; }
-    void SetMenu(wxMenu* menu) { m_menu = menu; }
-    int GetFirstId() const { return m_firstId; }
+    // Called after every change of the entries (one observer: the menu).
+    void SetOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
-    void AddEntriesToMenu(wxMenu* menu) const;
     // Reads and writes File children of the document's current element.
     void Load(Vx_Config& config);
     void Save(Vx_Config& config) const;
 
-    // The label of entry i: its number, a space and the text as it stands.
-    static wxString MakeLabel(size_t index, const wxString& text);
-
 private:
     void Insert(const wxString& text, int key, int existing);
-    void RewriteLabels();
+    void Changed() const {
+        if (m_onChange) m_onChange();
+    }
 
     wxArrayString m_entries;
     wxArrayInt m_keys;
-    wxMenu* m_menu;
     unsigned int m_maximum;
-    int m_firstId;
     std::function<bool(const wxString&, const wxString&)> m_sameEntry;
+    std::function<void()> m_onChange;
 };

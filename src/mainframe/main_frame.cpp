@@ -25,6 +25,7 @@
 #include "mainframe/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/file_drop_target.h"
+#include "mainframe/history_menu.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/file_identity.h"
 #include "tabs/logs_tab_art.h"
@@ -108,10 +109,10 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
 
 Vx_MainFrame::~Vx_MainFrame() {
     if (s_mainFrame == this) s_mainFrame = nullptr;
-    // The histories point into menus owned by the menu bar.
-    m_recentFiles.reset();
-    m_encodingHistory.reset();
-    m_syntaxHistory.reset();
+    // The mirrors refer to their lists.
+    m_recentFilesMenu.reset();
+    m_encodingHistoryMenu.reset();
+    m_syntaxHistoryMenu.reset();
     if (m_manager.GetManagedWindow()) m_manager.UnInit();
 }
 
@@ -198,13 +199,16 @@ void Vx_MainFrame::CreateMenusAndBars() {
     SetStatusBarPane(0);
     SetStatusWidths();
 
-    m_recentFiles =
-        std::make_unique<HistoryList>(kHistoryCapacity, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
+    m_recentFiles = std::make_unique<HistoryList>(kHistoryCapacity);
     m_recentFiles->SetSameEntry(IsSameFilePath);
-    m_encodingHistory =
-        std::make_unique<HistoryList>(kHistoryCapacity, m_menus->format, Vx_Cmd::kEncodingHistoryFirst);
-    m_syntaxHistory =
-        std::make_unique<HistoryList>(kHistoryCapacity, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);
+    m_encodingHistory = std::make_unique<HistoryList>(kHistoryCapacity);
+    m_syntaxHistory = std::make_unique<HistoryList>(kHistoryCapacity);
+    m_recentFilesMenu =
+        std::make_unique<HistoryMenu>(*m_recentFiles, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
+    m_encodingHistoryMenu =
+        std::make_unique<HistoryMenu>(*m_encodingHistory, m_menus->format, Vx_Cmd::kEncodingHistoryFirst);
+    m_syntaxHistoryMenu =
+        std::make_unique<HistoryMenu>(*m_syntaxHistory, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);
 }
 
 void Vx_MainFrame::AddPanes() {

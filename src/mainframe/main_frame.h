@@ -19,6 +19,7 @@
 #include "tabs/open_file_set.h"
 
 class HistoryList;
+class HistoryMenu;
 class Vx_Edit;
 class Vx_PageGroup;
 class Vx_eAuiNotebook;
@@ -209,6 +210,10 @@ private:
     std::unique_ptr<HistoryList> m_recentFiles;
     std::unique_ptr<HistoryList> m_encodingHistory;
     std::unique_ptr<HistoryList> m_syntaxHistory;
+    // The lists' menu items; declared after the lists, so gone before them.
+    std::unique_ptr<HistoryMenu> m_recentFilesMenu;
+    std::unique_ptr<HistoryMenu> m_encodingHistoryMenu;
+    std::unique_ptr<HistoryMenu> m_syntaxHistoryMenu;
     CaretPosStore m_caretPositions;
 
     Vx_Edit* m_currentEditor = nullptr;

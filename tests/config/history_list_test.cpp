@@ -1,4 +1,4 @@
-// The recent-items history without a menu (menu mirroring is tested with windows).
+// The recent-items history as a list (its menu mirror is tested with windows).
 #include "config/config.h"
 #include "config/history_list.h"
 
@@ -13,7 +13,7 @@ std::vector<wxString> Entries(const HistoryList& list) {
 }  // namespace
 
 TEST(HistoryList, NewestFirstBoundedAndCaseInsensitive) {
-    HistoryList list(4, nullptr, 5051);
+    HistoryList list(4);
     for (const char* text : {"A", "B", "C", "D", "E"}) list.AddEntry(text);
     EXPECT_EQ(Entries(list), (std::vector<wxString>{"E", "D", "C", "B"}));
 
@@ -26,7 +26,7 @@ TEST(HistoryList, NewestFirstBoundedAndCaseInsensitive) {
 }
 
 TEST(HistoryList, KeyedEntriesAreFoundByKey) {
-    HistoryList list(9, nullptr, 6079);
+    HistoryList list(9);
     list.AddEntry("UTF-8", 3);
     list.AddEntry("windows-1252", 10);
     list.AddEntry("utf-8 renamed", 3);
@@ -39,7 +39,7 @@ TEST(HistoryList, KeyedEntriesAreFoundByKey) {
 
 TEST(HistoryList, SavesOldestFirstAndLoadsBackInOrder) {
     Vx_Config config("Vexmir");
-    HistoryList list(9, nullptr, 5051);
+    HistoryList list(9);
     for (const char* text : {"C", "D", "E"}) list.AddEntry(text);
     config.SetPath("/RecentFiles");
     list.Save(config);
@@ -50,17 +50,25 @@ TEST(HistoryList, SavesOldestFirstAndLoadsBackInOrder) {
     while (config.NextChildText("File", text, it)) stored.push_back(text);
     EXPECT_EQ(stored, (std::vector<wxString>{"C", "D", "E"}));
 
-    HistoryList loaded(9, nullptr, 5051);
+    HistoryList loaded(9);
     loaded.Load(config);
     EXPECT_EQ(Entries(loaded), (std::vector<wxString>{"E", "D", "C"}));
 
-    HistoryList small(2, nullptr, 5051);
+    HistoryList small(2);
     small.Load(config);
     EXPECT_EQ(Entries(small), (std::vector<wxString>{"D", "C"}));
 }
 
-TEST(HistoryList, LabelsShowTextAsItStands) {
-    EXPECT_EQ(HistoryList::MakeLabel(0, "/home/u/100%s.txt"), "1 /home/u/100%s.txt");
-    EXPECT_EQ(HistoryList::MakeLabel(8, "/a & b"), "9 /a && b");
-    EXPECT_EQ(HistoryList::MakeLabel(1, "/a\tCtrl-S"), "2 /a Ctrl-S");
+TEST(HistoryList, EveryChangeIsToldOnce) {
+    HistoryList list(2);
+    int changes = 0;
+    list.SetOnChange([&] { ++changes; });
+    list.AddEntry("A");
+    list.AddEntry("B");
+    list.AddEntry("C");  // drops A
+    list.RemoveEntry("nothing");
+    list.RemoveEntry("B");
+    list.Clear();
+    list.Clear();  // already empty
+    EXPECT_EQ(changes, 5);
 }

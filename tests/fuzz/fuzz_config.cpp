@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config->ReadColour("Back", wxColour());
     config->GetPath();
     config->SetPath("/RecentFiles");
-    HistoryList history(9, nullptr, 5051);
+    HistoryList history(9);
     history.Load(*config);
     history.Save(*config);
     config->FindPath("/CaretPos/data", "caretpos", "0");

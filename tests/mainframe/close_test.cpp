@@ -89,7 +89,7 @@ TEST_F(CloseTest, ExitAsksSelectedGroupFirstThenOthersFromTheLastAndCancelKeepsA
     PumpEvents();
     EXPECT_EQ(m_dir.Read("one/a.txt"), "text\n");
     g_config->SetPath("/RecentFiles");
-    HistoryList recent(9, nullptr, 0);
+    HistoryList recent(9);
     recent.Load(*g_config);
     ASSERT_EQ(recent.GetCount(), 4u);
     EXPECT_EQ(recent.GetEntry(0), b);
