@@ -52,6 +52,7 @@ bool Vx_App::OnInit() {
     // Every file name from here on, the settings file's first, maps its
     // bytes without loss.
     InstallFileNameConv();
+    SetUpXmlReading();
     wxArrayString files;
     GetCommandLineFiles(argc, argv.GetArguments(), files);
 

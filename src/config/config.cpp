@@ -82,6 +82,8 @@ bool FileHasContent(const wxString& fileName) {
 
 }  // namespace
 
+void SetUpXmlReading() { TiXmlBase::SetCondenseWhiteSpace(false); }
+
 Vx_Config::Vx_Config() : m_document(std::make_unique<TiXmlDocument>()) {}
 
 Vx_Config::Vx_Config(const wxString& rootName) : Vx_Config() { BuildFresh(rootName); }
@@ -97,8 +99,6 @@ void Vx_Config::BuildFresh(const wxString& rootName) {
     m_document->LinkEndChild(root);
     m_root = m_current = root;
     m_hadByteOrderMark = false;
-    // Text read from here on keeps its white space.
-    TiXmlBase::SetCondenseWhiteSpace(false);
 }
 
 bool Vx_Config::Load(std::unique_ptr<Vx_Config>& document, const wxString& fileName, const wxString& rootName,

@@ -19,6 +19,11 @@ struct Vx_ConfigIterator {
     TiXmlElement* element = nullptr;
 };
 
+// Makes every XML document of the process keep the white space of its text
+// ("a  b" stays "a  b"). The parser's mode is process-wide: this runs once at
+// start-up, before any document is parsed.
+void SetUpXmlReading();
+
 class Vx_Config {
 public:
     // A document in memory: declaration, root with version "1", no file name.

@@ -118,6 +118,28 @@ TEST(ConfigValues, CopyAttributeTakesOnlyWhatTheOtherHas) {
     EXPECT_FALSE(to.HasAttribute("b"));
 }
 
+// Runs of blanks in plain element text survive, whether a file is read before
+// or after a fresh document is built in the process (the parser's mode is
+// process-wide and set once at start-up).
+TEST(ConfigTexts, BlanksInPlainTextSurviveInEitherOrder) {
+    TempDir dir;
+    const std::string written = dir.Write("Vexmir.xml",
+                                          "<?xml version=\"1.0\" ?>\n<Vexmir version=\"1\">"
+                                          "<Note>a  b   c</Note></Vexmir>\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "file read first" : "after a fresh document");
+        auto config = LoadFrom(written);
+        config->SetPath("/");
+        EXPECT_EQ(config->ReadText("Note", ""), "a  b   c");
+        config->WriteText("Plain", "x  y", false);
+        ASSERT_TRUE(config->SaveAs(wxString::FromUTF8(dir.Path("copy.xml"))));
+        auto copy = LoadFrom(dir.Path("copy.xml"));
+        copy->SetPath("/");
+        EXPECT_EQ(copy->ReadText("Plain", ""), "x  y");
+        Vx_Config fresh("Vexmir");  // the second round comes after this
+    }
+}
+
 TEST(ConfigTexts, ListsOfTextChildrenKeepOrderAndSurviveAFile) {
     TempDir dir;
     std::string path = dir.Path("Vexmir.xml");

@@ -21,6 +21,7 @@ void SetUp() {
     if (fd >= 0) ::close(fd);
     g_path = pattern;
     wxLog::EnableLogging(false);
+    SetUpXmlReading();
 }
 }  // namespace
 

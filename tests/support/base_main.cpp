@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "config/config.h"
 #include "config/file_name.h"
 
 namespace {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     }
     // File names map their bytes as the program maps them.
     InstallFileNameConv();
+    // XML text keeps its white space, as in the program.
+    SetUpXmlReading();
     wxSetAssertHandler(FailOnAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     return RUN_ALL_TESTS();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "config/config.h"
 #include "config/file_name.h"
 
 namespace {
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     }
     // File names map their bytes as the program maps them.
     InstallFileNameConv();
+    // XML text keeps its white space, as in the program.
+    SetUpXmlReading();
     wxSetAssertHandler(FailOnAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     int result = 0;
