@@ -2,9 +2,14 @@
 // toolkit, which creates the Vx_App.
 #include "app/app.h"
 
+#include <csignal>
+
 wxIMPLEMENT_APP_NO_MAIN(Vx_App);
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) must make a save fail with EFBIG, not kill
+    // the program with every unsaved document.
+    std::signal(SIGXFSZ, SIG_IGN);
     RegisterProgramInitEntries();
     int status = wxEntry(argc, argv);
     return g_handedOff ? 0 : status;

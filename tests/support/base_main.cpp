@@ -4,6 +4,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -15,6 +16,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);  // as the program: a file-size limit is a write error
     testing::InitGoogleTest(&argc, argv);
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk()) {
