@@ -194,6 +194,8 @@ int CopyContent(int from, int to, off_t length) {
     return 0;
 }
 
+// Makes a new or removed name durable. Some file systems refuse to sync a
+// folder; the content itself is synced already, so that is no failure.
 void SyncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -337,6 +339,11 @@ bool SafeFileWriter::Commit() {
     }
     struct stat st;
     bool exists = ::stat(m_realPath.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, S_ISDIR(st.st_mode) ? "open" : "type");
+        Discard();
+        return false;
+    }
     bool inPlace = exists && st.st_nlink > 1;
     if (!inPlace) {
         // An unnamed file gets a fresh name first: a name cannot be linked

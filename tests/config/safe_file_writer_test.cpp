@@ -393,4 +393,15 @@ TEST(SafeFileWriter, DiscardAndFailedWriteKeepTheTarget) {
     EXPECT_FALSE(SafeFileWriter::WriteFile(wxString::FromUTF8(dir.Path()), "x"));  // a folder
     EXPECT_FALSE(SafeFileWriter::WriteFile(wxString::FromUTF8(dir.Path("missing/x.txt")), "x"));
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"a.txt"});
+
+    // A FIFO is neither written into (which would block) nor replaced.
+    std::string fifo = dir.Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    wxString message;
+    EXPECT_FALSE(SafeFileWriter::WriteFile(wxString::FromUTF8(fifo), "x", &message));
+    EXPECT_TRUE(message.Contains("not a regular file")) << message;
+    struct stat st;
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", "pipe"}));
 }
