@@ -3,9 +3,14 @@
 #include "app/app.h"
 #include "app/command_line.h"
 
+#include <csignal>
+
 wxIMPLEMENT_APP_NO_MAIN(Vx_App);
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) must make a save fail with EFBIG, not kill
+    // the program with every unsaved document.
+    std::signal(SIGXFSZ, SIG_IGN);
     RegisterProgramInitEntries();
     char** toolkitArgv = KeepCommandLine(argc, argv);
     int status = wxEntry(argc, toolkitArgv);

@@ -10,6 +10,10 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -51,33 +55,60 @@ bool LeadingInt(const char* text, long& value) {
 // The largest settings document we read; anything bigger is not ours.
 constexpr long kMaxDocumentBytes = 64L << 20;
 
-// Reads the file into bytes; false when it cannot be read or holds more than
-// maxBytes.
+// Opens a settings file for reading. Only a regular file is a settings
+// document: a FIFO would block the start and a device such as /dev/zero never
+// ends, so anything else is not opened at all, and the open itself cannot
+// block. -1 when the file is missing, unreadable or not a regular file.
+int OpenRegularFile(const wxString& fileName) {
+    const wxCharBuffer name = fileName.fn_str();
+    struct stat st;
+    if (::stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // The name may have been given to something else in between.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads the file into bytes; false when it cannot be read, is not a regular
+// file or holds more than maxBytes.
 bool ReadWholeFile(const wxString& fileName, std::string& bytes, long maxBytes = kMaxDocumentBytes) {
-    FILE* file = std::fopen(fileName.fn_str(), "rb");
-    if (!file) return false;
+    int fd = OpenRegularFile(fileName);
+    if (fd < 0) return false;
     bytes.clear();
     char block[65536];
-    size_t got;
     bool ok = true;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        bytes.append(block, got);
+    while (true) {
+        ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes.append(block, static_cast<size_t>(got));
         if (static_cast<long>(bytes.size()) > maxBytes) {
             ok = false;
             break;
         }
     }
-    if (std::ferror(file)) ok = false;
-    std::fclose(file);
+    ::close(fd);
     return ok;
 }
 
+// True when the regular file holds at least one byte.
 bool FileHasContent(const wxString& fileName) {
-    FILE* file = std::fopen(fileName.fn_str(), "rb");
-    if (!file) return false;
-    bool content = std::fgetc(file) != EOF;
-    std::fclose(file);
-    return content;
+    int fd = OpenRegularFile(fileName);
+    if (fd < 0) return false;
+    char byte;
+    ssize_t got;
+    do {
+        got = ::read(fd, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got == 1;
 }
 
 }  // namespace

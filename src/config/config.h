@@ -35,7 +35,9 @@ public:
     // Opens the file or builds a fresh document; true only when the file was
     // read with a matching root and version. A document is always delivered.
     // A file that was there but could not be used is copied to "<file>.bak"
-    // when the fresh document is first saved over it.
+    // when the fresh document is first saved over it. Only a regular file is
+    // read: anything else (a FIFO, a device) gives the fresh document at once,
+    // gets no backup, and is never written (saving to it fails).
     static bool Load(std::unique_ptr<Vx_Config>& document, const wxString& fileName,
                      const wxString& rootName, int version);
     static std::unique_ptr<Vx_Config> Create(const wxString& fileName, const wxString& rootName, int version);

@@ -8,14 +8,20 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/intl.h>
 
 namespace {
+
+std::function<void(const std::string&)> g_inPlaceHook;
+bool g_unnamedAllowed = true;
 
 std::string DirectoryOf(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
@@ -23,6 +29,8 @@ std::string DirectoryOf(const std::string& path) {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Follows symbolic links of the last component (and of the folders) so that
 // the real file is written and the link stays a link. A dangling link names
@@ -50,6 +58,102 @@ std::string ResolveTarget(const std::string& path) {
     return current;
 }
 
+// The helper files beside a target are hidden and named after it:
+//   ".<name>.vxtmp-XXXXXX"     the new content before it replaces the target;
+//   ".<name>.vxbackup-XXXXXX"  a complete copy of the old content, kept while
+//                              the target is rewritten in place. One left
+//                              after a crash holds the file as it was before
+//                              that save.
+// XXXXXX is random. A long <name> is cut (at a character boundary when it is
+// UTF-8) so that the whole name stays within the folder's name limit.
+std::string HelperPattern(const std::string& folder, const std::string& name, const char* kind) {
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0 || limit > NAME_MAX) limit = NAME_MAX;
+    std::string suffix = std::string(".") + kind + "-XXXXXX";
+    size_t room = static_cast<size_t>(limit) - 1 - suffix.size();
+    size_t length = std::min(name.size(), room);
+    if (length < name.size())
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    return folder + "/." + name.substr(0, length) + suffix;
+}
+
+// Replaces the trailing XXXXXX of a pattern by random letters and digits.
+void FillPattern(std::string& pattern) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6];
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        static unsigned counter = 0;
+        unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u ^
+                        static_cast<unsigned>(::time(nullptr)) ^ ++counter * 40503u;
+        for (unsigned char& byte : random)
+            byte = static_cast<unsigned char>(seed = seed * 1103515245u + 12345u);
+    }
+    for (size_t i = 0; i < sizeof random; ++i)
+        pattern[pattern.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+}
+
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Creates a file for new content in the folder, readable and writable.
+// Where the file system allows it the file is unnamed (path left empty) and
+// vanishes with the process unless it is linked; otherwise it gets a fresh
+// name from the pattern. -1 with errno on failure.
+int CreateHelperFile(const std::string& folder, const std::string& pattern, std::string& path) {
+    path.clear();
+    if (g_unnamedAllowed) {
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            // The name is given through /proc later: without it the file
+            // could never be named.
+            struct stat st;
+            if (::stat(ProcFdPath(fd).c_str(), &st) == 0) return fd;
+            ::close(fd);
+        }
+        // EOPNOTSUPP, EISDIR (kernels without O_TMPFILE), EINVAL...: the
+        // named file below reports the error that counts.
+    }
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd >= 0) path = buffer.data();
+    return fd;
+}
+
+// Gives an unnamed file a fresh name from the pattern. false with errno.
+bool NameHelperFile(int fd, const std::string& pattern, std::string& path) {
+    std::string source = ProcFdPath(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = pattern;
+        FillPattern(candidate);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            path = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// The new file gets the old one's mode and, where allowed, its owner and
+// group; a new target gets the mode the user's umask gives.
+void CopyModeAndOwner(int fd, const struct stat* old) {
+    mode_t mode = 0666;
+    if (old) {
+        mode = old->st_mode & 07777;
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Not permitted for other users' files: keep at least the group.
+            if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) { /* stays ours */ }
+        }
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    // File systems without modes (FAT) refuse this; the content matters more.
+    if (::fchmod(fd, mode) != 0) { /* keep the temporary file's own mode */ }
+}
+
 bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         ssize_t written = ::write(fd, data, length);
@@ -67,6 +171,33 @@ bool WriteAll(int fd, const char* data, size_t length) {
     return true;
 }
 
+// Copies length bytes from the start of one file to the start of another;
+// 0 or the errno of the failure. A source shorter than length is EIO.
+int CopyContent(int from, int to, off_t length) {
+    std::vector<char> block(1 << 20);
+    off_t offset = 0;
+    while (offset < length) {
+        size_t wanted =
+            static_cast<size_t>(std::min<off_t>(static_cast<off_t>(block.size()), length - offset));
+        ssize_t got = ::pread(from, block.data(), wanted, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return EIO;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t written =
+                ::pwrite(to, block.data() + done, static_cast<size_t>(got - done), offset + done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) return errno;
+            if (written == 0) return ENOSPC;
+            done += written;
+        }
+        offset += got;
+    }
+    return 0;
+}
+
+// Makes a new or removed name durable. Some file systems refuse to sync a
+// folder; the content itself is synced already, so that is no failure.
 void SyncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -75,7 +206,19 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+// Closes the descriptor and forgets it.
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
 }  // namespace
+
+void SafeFileWriter::SetInPlaceHook(std::function<void(const std::string&)> hook) {
+    g_inPlaceHook = std::move(hook);
+}
+
+void SafeFileWriter::SetUnnamedTemporaryAllowed(bool allowed) { g_unnamedAllowed = allowed; }
 
 SafeFileWriter::SafeFileWriter(const wxString& target) : m_target(target) {}
 
@@ -100,33 +243,17 @@ bool SafeFileWriter::Open() {
     m_realPath = ResolveTarget(targetBytes);
     struct stat st;
     m_targetExists = ::stat(m_realPath.c_str(), &st) == 0;
-    if (m_targetExists && !S_ISREG(st.st_mode)) return Fail(EISDIR, "open");
+    if (m_targetExists && S_ISDIR(st.st_mode)) return Fail(EISDIR, "open");
+    // A FIFO, a device or a socket is never replaced by a file nor written
+    // into.
+    if (m_targetExists && !S_ISREG(st.st_mode)) return Fail(EINVAL, "type");
     if (m_targetExists && ::access(m_realPath.c_str(), W_OK) != 0) return Fail(errno, "open");
 
-    std::string pattern = DirectoryOf(m_realPath) + "/." +
-                          m_realPath.substr(m_realPath.rfind('/') + 1) + ".vxtmp-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    std::string folder = DirectoryOf(m_realPath);
+    int fd = CreateHelperFile(folder, HelperPattern(folder, NameOf(m_realPath), "vxtmp"), m_tempPath);
     if (fd < 0) return Fail(errno, "create");
     m_fd = fd;
-    m_tempPath = buffer.data();
-
-    // The new file gets the old one's mode and, where allowed, its owner.
-    mode_t mode = 0666;
-    if (m_targetExists) {
-        mode = st.st_mode & 07777;
-        if (::fchown(m_fd, st.st_uid, st.st_gid) != 0) {
-            // Not permitted for other users' files: keep at least the group.
-            if (::fchown(m_fd, static_cast<uid_t>(-1), st.st_gid) != 0) { /* stays ours */ }
-        }
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    // File systems without modes (FAT) refuse this; the content matters more.
-    if (::fchmod(m_fd, mode) != 0) { /* keep the temporary file's own mode */ }
+    CopyModeAndOwner(m_fd, m_targetExists ? &st : nullptr);
     return true;
 }
 
@@ -138,38 +265,69 @@ bool SafeFileWriter::Write(const void* data, size_t length) {
 }
 
 bool SafeFileWriter::CommitInPlace() {
-    // Several names share the inode: copy the finished temporary content over
-    // the target after reserving the space, so that a full disk fails before
-    // the first byte of the target changes.
+    // Every name of the inode must see the new content, so the content is
+    // copied over the target. A crash halfway would tear it: a complete copy
+    // of the old content is made and synced beside it first, and removed only
+    // once the target is whole again.
     off_t size = ::lseek(m_fd, 0, SEEK_END);
     if (size < 0) return Fail(errno, "seek");
-    int target = ::open(m_realPath.c_str(), O_WRONLY | O_CLOEXEC);
+    int target = ::open(m_realPath.c_str(), O_RDWR | O_CLOEXEC);
     if (target < 0) return Fail(errno, "open");
     struct stat st;
-    if (::fstat(target, &st) == 0 && size > st.st_size) {
-        int error = ::posix_fallocate(target, 0, size);
-        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) {
-            ::ftruncate(target, st.st_size);
-            ::close(target);
-            return Fail(error, "write");
-        }
+    if (::fstat(target, &st) != 0) {
+        Fail(errno, "open");
+        CloseFd(target);
+        return false;
     }
-    std::vector<char> block(1 << 20);
-    off_t offset = 0;
-    bool ok = true;
-    while (ok && offset < size) {
-        ssize_t got = ::pread(m_fd, block.data(), block.size(), offset);
-        if (got <= 0) {
-            ok = Fail(got < 0 ? errno : EIO, "read");
-            break;
-        }
-        ok = ::pwrite(target, block.data(), static_cast<size_t>(got), offset) == got || Fail(errno, "write");
-        offset += got;
+    const std::string folder = DirectoryOf(m_realPath);
+    const std::string pattern = HelperPattern(folder, NameOf(m_realPath), "vxbackup");
+    std::string copyPath;
+    int copy = CreateHelperFile(folder, pattern, copyPath);
+    if (copy < 0) {
+        Fail(errno, "create");
+        CloseFd(target);
+        return false;
     }
-    if (ok && ::ftruncate(target, size) != 0) ok = Fail(errno, "write");
-    if (ok && ::fsync(target) != 0) ok = Fail(errno, "sync");
-    ::close(target);
-    return ok;
+    CopyModeAndOwner(copy, &st);
+    int error = CopyContent(target, copy, st.st_size);
+    if (!error && ::fsync(copy) != 0) error = errno;
+    if (!error && copyPath.empty() && !NameHelperFile(copy, pattern, copyPath)) error = errno;
+    if (error) {
+        if (!copyPath.empty()) ::unlink(copyPath.c_str());
+        CloseFd(copy);
+        CloseFd(target);
+        return Fail(error, "backup");
+    }
+    SyncFolder(folder);
+    if (g_inPlaceHook) g_inPlaceHook(copyPath);
+
+    // Reserve the space first, so that a full disk fails before the first
+    // byte of the target changes.
+    bool changed = false;
+    if (size > st.st_size) {
+        error = ::posix_fallocate(target, 0, size);
+        if (error == EOPNOTSUPP || error == EINVAL) error = 0;
+        if (error && ::ftruncate(target, st.st_size) != 0) changed = true;
+    }
+    if (!error) {
+        changed = true;
+        error = CopyContent(m_fd, target, size);
+        if (!error && ::ftruncate(target, size) != 0) error = errno;
+        if (!error && ::fsync(target) != 0) error = errno;
+    }
+    if (error && changed) {
+        // Put the old content back; when even that fails the copy stays.
+        bool restored = CopyContent(copy, target, st.st_size) == 0 && ::ftruncate(target, st.st_size) == 0 &&
+                        ::fsync(target) == 0;
+        if (!restored) m_keptCopy = copyPath;
+    }
+    CloseFd(copy);
+    CloseFd(target);
+    if (m_keptCopy.empty()) {
+        ::unlink(copyPath.c_str());
+        SyncFolder(folder);
+    }
+    return error ? Fail(error, "write") : true;
 }
 
 bool SafeFileWriter::Commit() {
@@ -185,36 +343,51 @@ bool SafeFileWriter::Commit() {
         return false;
     }
     struct stat st;
-    bool inPlace = m_targetExists && ::stat(m_realPath.c_str(), &st) == 0 && st.st_nlink > 1;
-    if (inPlace) {
-        bool ok = CommitInPlace();
-        Discard();
-        m_committed = ok;
-        return ok;
-    }
-    if (::close(m_fd) != 0) {
-        m_fd = -1;
-        Fail(errno, "close");
+    bool exists = ::stat(m_realPath.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, S_ISDIR(st.st_mode) ? "open" : "type");
         Discard();
         return false;
     }
-    m_fd = -1;
-    if (::rename(m_tempPath.c_str(), m_realPath.c_str()) != 0) {
-        Fail(errno, "rename");
-        Discard();
-        return false;
+    bool inPlace = exists && st.st_nlink > 1;
+    if (!inPlace) {
+        // An unnamed file gets a fresh name first: a name cannot be linked
+        // over an existing file, a rename can.
+        std::string folder = DirectoryOf(m_realPath);
+        if (m_tempPath.empty() &&
+            !NameHelperFile(m_fd, HelperPattern(folder, NameOf(m_realPath), "vxtmp"), m_tempPath)) {
+            Fail(errno, "create");
+            Discard();
+            return false;
+        }
+        if (::rename(m_tempPath.c_str(), m_realPath.c_str()) == 0) {
+            m_tempPath.clear();
+            SyncFolder(folder);
+            // The content is synced: closing can no longer lose a byte.
+            CloseFd(m_fd);
+            m_committed = true;
+            return true;
+        }
+        int error = errno;
+        // A sticky folder refuses the rename over another user's file that
+        // the user may still write: that one is written in place.
+        inPlace = exists && (error == EPERM || error == EACCES);
+        if (!inPlace) {
+            Fail(error, "rename");
+            Discard();
+            return false;
+        }
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
     }
-    m_tempPath.clear();
-    SyncFolder(DirectoryOf(m_realPath));
-    m_committed = true;
-    return true;
+    bool ok = CommitInPlace();
+    Discard();
+    m_committed = ok;
+    return ok;
 }
 
 void SafeFileWriter::Discard() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    CloseFd(m_fd);
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
@@ -227,6 +400,14 @@ wxString SafeFileWriter::ErrorMessage() const {
     wxString reason = wxString::FromUTF8(strerror(m_error));
     if (m_failedStep == "create")
         return wxString::Format(_("Cannot create a temporary file beside \"%s\": %s"), path, reason);
+    if (m_failedStep == "backup")
+        return wxString::Format(_("Cannot copy the old content of \"%s\" before writing it: %s"), path,
+                                reason);
+    if (m_failedStep == "type")
+        return wxString::Format(_("Cannot write \"%s\": it is not a regular file"), path);
+    if (!m_keptCopy.empty())
+        return wxString::Format(_("Cannot write \"%s\": %s. Its previous content is kept in \"%s\"."), path,
+                                reason, wxString::FromUTF8(m_keptCopy));
     return wxString::Format(_("Cannot write \"%s\": %s"), path, reason);
 }
 

@@ -1,12 +1,17 @@
-// Writes a file so that a crash or a full disk never leaves it truncated or
-// missing: the new content goes to a temporary file beside the real file
-// (symbolic links resolved), which replaces the target only once every byte is
-// written and synced. Mode, owner and group are carried over; a target with
-// several hard links is rewritten in place so that every name sees the change.
+// Writes a file so that a crash, a full disk or a file-size limit never leaves
+// it truncated or missing: the new content goes to a temporary file beside the
+// real file (symbolic links resolved) - unnamed where the file system allows,
+// so that a crash leaves nothing behind - which replaces the target only once
+// every byte is written and synced. Mode, and owner and group where the
+// process may, are carried over. A target with several hard links, or one the
+// user may write in a folder that refuses the rename (a sticky folder), is
+// rewritten in place after a synced copy of its old content is made beside it.
+// Only regular files are written; the process is expected to ignore SIGXFSZ.
 #pragma once
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 
 class SafeFileWriter {
@@ -40,6 +45,13 @@ public:
     // message is given, the reason.
     static bool WriteFile(const wxString& target, const std::string& bytes, wxString* message = nullptr);
 
+    // For tests: called with the path of the copy of the old content once that
+    // copy is complete and synced, just before a target is rewritten in place.
+    static void SetInPlaceHook(std::function<void(const std::string& copyPath)> hook);
+    // For tests: false makes the writer use a named temporary file even where
+    // the file system offers unnamed ones.
+    static void SetUnnamedTemporaryAllowed(bool allowed);
+
 private:
     bool Fail(int error, const char* step);
     bool CommitInPlace();
@@ -48,6 +60,9 @@ private:
     std::string m_realPath;
     std::string m_tempPath;
     std::string m_failedStep;
+    // The copy of the old content, kept when an in-place write failed halfway
+    // and the old content could not be put back.
+    std::string m_keptCopy;
     int m_fd = -1;
     int m_error = 0;
     bool m_targetExists = false;

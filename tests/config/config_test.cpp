@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 using vxtest::LogCapture;
 using vxtest::TempDir;
@@ -311,4 +318,70 @@ TEST(ConfigFile, SaveFailureLeavesTheOldFile) {
     });
     EXPECT_FALSE(saved);
     EXPECT_EQ(vxtest::ReadFileBytes(path), "<Vexmir version=\"1\"><Old/></Vexmir>");
+}
+
+namespace {
+// Runs the function in a child process bounded in time and memory, so that a
+// hang or an endless read fails the test instead of stalling the machine.
+bool RunBounded(const std::function<bool()>& function) {
+    fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::alarm(20);
+        rlimit memory{1L << 30, 1L << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+        // Nothing may unwind into the test framework of the child.
+        bool ok = false;
+        try {
+            ok = function();
+        } catch (...) {
+        }
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
+// Only a regular file is a settings document: a FIFO or a device at the
+// settings path gives the defaults at once, no backup, and a save that fails
+// without writing into the device or replacing the FIFO by a file.
+TEST(ConfigFile, SettingsPathThatIsNoRegularFileIsLeftAlone) {
+    TempDir dir;
+    std::string fifo = dir.Path("fifo.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string zeroLink = dir.Path("zero.xml");
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        mode_t type;  // of the file the path names, after the save
+    } cases[] = {
+        {"FIFO", fifo, S_IFIFO},
+        {"link to /dev/zero", zeroLink, S_IFCHR},
+        {"/dev/zero", "/dev/zero", S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool bakExisted = vxtest::FileExists(c.path + ".bak");
+        EXPECT_TRUE(RunBounded([&] {
+            bool loaded = true;
+            auto config = LoadFrom(c.path, &loaded);
+            if (loaded || config->GetVersion() != 1 || config->HasPath("/MainFrame")) return false;
+            config->SetPath("/MainFrame").WriteBool("Maximize", false);
+            return !config->Save() && !Vx_Config::OpenExisting(wxString::FromUTF8(c.path), "Vexmir", 1);
+        }));
+        struct stat st;
+        ASSERT_EQ(::stat(c.path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        if (!bakExisted) {
+            EXPECT_FALSE(vxtest::FileExists(c.path + ".bak"));
+            ::unlink((c.path + ".bak").c_str());
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(zeroLink.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }

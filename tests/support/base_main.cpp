@@ -4,6 +4,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "config/config.h"
@@ -18,6 +19,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);  // as the program: a file-size limit is a write error
     testing::InitGoogleTest(&argc, argv);
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk()) {

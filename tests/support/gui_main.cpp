@@ -6,6 +6,7 @@
 #include <wx/evtloop.h>
 #include <wx/wx.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -28,6 +29,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);  // as the program: a file-size limit is a write error
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new Vx_TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
