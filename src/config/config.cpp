@@ -111,6 +111,25 @@ bool FileHasContent(const wxString& fileName) {
     return got == 1;
 }
 
+// Copies a regular file block by block (it may be larger than any settings
+// document) through the safe writer. True also when there is nothing to copy.
+bool CopyToBackup(const wxString& fileName, const wxString& backupName) {
+    int fd = OpenRegularFile(fileName);
+    if (fd < 0) return true;
+    SafeFileWriter writer(backupName);
+    bool ok = writer.Open();
+    char block[65536];
+    while (ok) {
+        ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        ok = writer.Write(block, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return ok && writer.Commit();
+}
+
 }  // namespace
 
 void SetUpXmlReading() { TiXmlBase::SetCondenseWhiteSpace(false); }
@@ -214,9 +233,7 @@ bool Vx_Config::SaveAs(const wxString& fileName) {
     if (fileName.empty()) return false;
     if (m_backupBeforeSave && fileName == m_fileName) {
         // Keep the file we could not use before replacing it.
-        std::string old;
-        if (ReadWholeFile(fileName, old, LONG_MAX) && !SafeFileWriter::WriteFile(fileName + ".bak", old))
-            return false;
+        if (!CopyToBackup(fileName, fileName + ".bak")) return false;
         m_backupBeforeSave = false;
     }
     wxString message;

@@ -407,7 +407,7 @@ wxString SafeFileWriter::ErrorMessage() const {
         return wxString::Format(_("Cannot write \"%s\": it is not a regular file"), path);
     if (!m_keptCopy.empty())
         return wxString::Format(_("Cannot write \"%s\": %s. Its previous content is kept in \"%s\"."), path,
-                                reason, wxString::FromUTF8(m_keptCopy));
+                                reason, FileNameForDisplay(FileNameFromBytes(m_keptCopy)));
     return wxString::Format(_("Cannot write \"%s\": %s"), path, reason);
 }
 
