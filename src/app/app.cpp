@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/instance_channel.h"
 #include "app/terminate_signal.h"
+#include "app/window_placement.h"
 #include "config/app_paths.h"
 #include "config/config.h"
 #include "config/init_entry.h"
@@ -15,6 +16,8 @@
 #include <wx/log.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
+
+#include <cstdint>
 
 #ifndef VX_INSTALL_LOCALEDIR
 #define VX_INSTALL_LOCALEDIR "/usr/share/locale"
@@ -124,9 +127,15 @@ Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
         int top = g_config->ReadInt("WindowTop", 0);
         int width = g_config->ReadInt("WindowWidth", 0);
         int height = g_config->ReadInt("WindowHeight", 0);
-        if (left + width > 0 && top + height > 0 && width > 0 && height > 0) {
-            position = wxPoint(left, top);
-            size = wxSize(width, height);
+        if (int64_t(left) + width > 0 && int64_t(top) + height > 0 && width > 0 && height > 0) {
+            // The displays may have changed since (a laptop undocked): the
+            // window is shown on one of the current ones. The stored values
+            // stay until the window closes and stores where it is then.
+            size_t primary = 0;
+            const wxRect shown =
+                FitToWorkAreas(wxRect(left, top, width, height), CurrentWorkAreas(primary), primary);
+            position = shown.GetPosition();
+            size = shown.GetSize();
         }
     }
     auto* frame = new Vx_MainFrame(nullptr, 1, g_appName, position, size,
