@@ -60,6 +60,9 @@ public:
     int FindDocumentGroup(const wxString& path);
     // True when the path names a readable file; otherwise logs why.
     bool CheckOpenPath(const wxString& path);
+    // Why the path cannot be opened ("This file does not exist:" and the
+    // like), or empty when it can; logs nothing.
+    wxString OpenPathProblem(const wxString& path);
     // A new untitled-path editor named name in a new group; the group index.
     int NewDocument(const wxString& name);
     // The "Open" command's dialog.
