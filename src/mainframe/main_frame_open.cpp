@@ -111,6 +111,12 @@ bool Vx_MainFrame::CheckOpenPath(const wxString& path) {
     return false;
 }
 
+void Vx_MainFrame::ReportRestoreProblems(const wxArrayString& problems) {
+    // Shown once the window is up; the report holds nothing up, and goes
+    // with the window when it closes.
+    CallAfter([this, problems] { ShowRestoreReport(this, problems); });
+}
+
 void Vx_MainFrame::OpenHandOffText(const wxString& text) {
     wxString path;
     for (wxUniChar c : text) {
