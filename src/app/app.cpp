@@ -1,6 +1,7 @@
 // The application object: how the program comes up and goes down.
 #include "app/app.h"
 
+#include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/instance_channel.h"
 #include "app/terminate_signal.h"
@@ -14,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
 
@@ -33,19 +35,51 @@ constexpr int kHandOffTimeoutMs = 5000;
 
 std::unique_ptr<Vx_Config> g_configOwner;
 
-// The desktop asks a program to end with SIGTERM (log-out, kill): the window
-// closes as if the user closed it, so that nothing unsaved goes unasked.
-void CloseOnTerminate() {
-    if (wxTheApp && wxTheApp->GetTopWindow())
-        wxTheApp->GetTopWindow()->Close(false);
-    else if (wxTheApp)
-        wxTheApp->ExitMainLoop();
-}
+// Counts the modal dialogs that are up: message boxes, questions, file
+// dialogs. Each runs in a function that is still waiting for its answer, and
+// often lives on that function's stack.
+class ModalDialogCounter : public wxModalDialogHook {
+public:
+    bool AnyOpen() const { return m_open > 0; }
+
+protected:
+    int Enter(wxDialog*) override {
+        ++m_open;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {
+        if (m_open > 0) --m_open;
+    }
+
+private:
+    int m_open = 0;
+};
 
 }  // namespace
 
 Vx_App::Vx_App() = default;
 Vx_App::~Vx_App() = default;
+
+void Vx_App::CloseOnTerminate() {
+    // The desktop asks a program to end with SIGTERM (log-out, kill), and
+    // kills it when it has not ended a while later. The settings reach the
+    // disk first, so that the open files and the histories survive that
+    // even when the window does not close.
+    if (MainWindowIsUp()) Vx_MainFrame::Get()->SaveSettings();
+    if (g_config) g_config->Save();
+    // A modal dialog is up (the request arrived through its event loop):
+    // closing the window would delete the dialog under the code waiting for
+    // its answer. The request is refused, as the window refuses it during
+    // its own questions.
+    auto* dialogs = static_cast<ModalDialogCounter*>(m_modalDialogs.get());
+    if (dialogs && dialogs->AnyOpen()) return;
+    // Otherwise the window closes as if the user closed it, so that nothing
+    // unsaved goes unasked.
+    if (GetTopWindow())
+        GetTopWindow()->Close(false);
+    else
+        ExitMainLoop();
+}
 
 bool Vx_App::OnInit() {
     // 1-2: name and command line.
@@ -53,6 +87,9 @@ bool Vx_App::OnInit() {
     SetAppName(g_appName);
     wxArrayString files;
     GetCommandLineFiles(argc, argv.GetArguments(), files);
+
+    // Messages wait for the main window; none is shown after it closed.
+    delete wxLog::SetActiveTarget(new Vx_AppLog(MainWindowIsUp));
 
     // 3: the settings document.
     g_configOwner = Vx_Config::Create(GetSettingsFileName(), g_appName, 1);
@@ -85,7 +122,9 @@ bool Vx_App::OnInit() {
     }
 
     // From here on a termination signal closes the window like the user would.
-    InstallTerminateHandler(CloseOnTerminate);
+    m_modalDialogs = std::make_unique<ModalDialogCounter>();
+    m_modalDialogs->Register();
+    InstallTerminateHandler([] { wxGetApp().CloseOnTerminate(); });
 
     // 7: language.
     SetUpLocale();
@@ -157,6 +196,7 @@ void Vx_App::ReceiveHandOff(const wxString& text) {
 int Vx_App::OnExit() {
     // Stop listening first: nothing may arrive while the program goes down.
     RemoveTerminateHandler();
+    m_modalDialogs.reset();
     m_server.reset();
     m_checker.reset();
     if (g_config) g_config->Save();
