@@ -1,9 +1,11 @@
 // The application object: how the program comes up and goes down.
 #include "app/app.h"
 
+#include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/instance_channel.h"
 #include "app/terminate_signal.h"
+#include "app/window_placement.h"
 #include "config/app_paths.h"
 #include "config/config.h"
 #include "config/file_name.h"
@@ -14,8 +16,11 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
+
+#include <cstdint>
 
 #ifndef VX_INSTALL_LOCALEDIR
 #define VX_INSTALL_LOCALEDIR "/usr/share/locale"
@@ -31,19 +36,51 @@ constexpr int kHandOffTimeoutMs = 5000;
 
 std::unique_ptr<Vx_Config> g_configOwner;
 
-// The desktop asks a program to end with SIGTERM (log-out, kill): the window
-// closes as if the user closed it, so that nothing unsaved goes unasked.
-void CloseOnTerminate() {
-    if (wxTheApp && wxTheApp->GetTopWindow())
-        wxTheApp->GetTopWindow()->Close(false);
-    else if (wxTheApp)
-        wxTheApp->ExitMainLoop();
-}
+// Counts the modal dialogs that are up: message boxes, questions, file
+// dialogs. Each runs in a function that is still waiting for its answer, and
+// often lives on that function's stack.
+class ModalDialogCounter : public wxModalDialogHook {
+public:
+    bool AnyOpen() const { return m_open > 0; }
+
+protected:
+    int Enter(wxDialog*) override {
+        ++m_open;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {
+        if (m_open > 0) --m_open;
+    }
+
+private:
+    int m_open = 0;
+};
 
 }  // namespace
 
 Vx_App::Vx_App() = default;
 Vx_App::~Vx_App() = default;
+
+void Vx_App::CloseOnTerminate() {
+    // The desktop asks a program to end with SIGTERM (log-out, kill), and
+    // kills it when it has not ended a while later. The settings reach the
+    // disk first, so that the open files and the histories survive that
+    // even when the window does not close.
+    if (MainWindowIsUp()) Vx_MainFrame::Get()->SaveSettings();
+    if (g_config) g_config->Save();
+    // A modal dialog is up (the request arrived through its event loop):
+    // closing the window would delete the dialog under the code waiting for
+    // its answer. The request is refused, as the window refuses it during
+    // its own questions.
+    auto* dialogs = static_cast<ModalDialogCounter*>(m_modalDialogs.get());
+    if (dialogs && dialogs->AnyOpen()) return;
+    // Otherwise the window closes as if the user closed it, so that nothing
+    // unsaved goes unasked.
+    if (GetTopWindow())
+        GetTopWindow()->Close(false);
+    else
+        ExitMainLoop();
+}
 
 bool Vx_App::OnInit() {
     // 1-2: name and command line.
@@ -55,6 +92,9 @@ bool Vx_App::OnInit() {
     SetUpXmlReading();
     wxArrayString files;
     GetCommandLineFiles(argc, argv.GetArguments(), files);
+
+    // Messages wait for the main window; none is shown after it closed.
+    delete wxLog::SetActiveTarget(new Vx_AppLog(MainWindowIsUp));
 
     // 3: the settings document.
     g_configOwner = Vx_Config::Create(GetSettingsFileName(), g_appName, 1);
@@ -87,7 +127,9 @@ bool Vx_App::OnInit() {
     }
 
     // From here on a termination signal closes the window like the user would.
-    InstallTerminateHandler(CloseOnTerminate);
+    m_modalDialogs = std::make_unique<ModalDialogCounter>();
+    m_modalDialogs->Register();
+    InstallTerminateHandler([] { wxGetApp().CloseOnTerminate(); });
 
     // 7: language.
     SetUpLocale();
@@ -129,9 +171,15 @@ Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
         int top = g_config->ReadInt("WindowTop", 0);
         int width = g_config->ReadInt("WindowWidth", 0);
         int height = g_config->ReadInt("WindowHeight", 0);
-        if (left + width > 0 && top + height > 0 && width > 0 && height > 0) {
-            position = wxPoint(left, top);
-            size = wxSize(width, height);
+        if (int64_t(left) + width > 0 && int64_t(top) + height > 0 && width > 0 && height > 0) {
+            // The displays may have changed since (a laptop undocked): the
+            // window is shown on one of the current ones. The stored values
+            // stay until the window closes and stores where it is then.
+            size_t primary = 0;
+            const wxRect shown =
+                FitToWorkAreas(wxRect(left, top, width, height), CurrentWorkAreas(primary), primary);
+            position = shown.GetPosition();
+            size = shown.GetSize();
         }
     }
     auto* frame = new Vx_MainFrame(nullptr, 1, g_appName, position, size,
@@ -153,6 +201,7 @@ void Vx_App::ReceiveHandOff(const wxString& text) {
 int Vx_App::OnExit() {
     // Stop listening first: nothing may arrive while the program goes down.
     RemoveTerminateHandler();
+    m_modalDialogs.reset();
     m_server.reset();
     m_checker.reset();
     if (g_config) g_config->Save();

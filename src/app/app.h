@@ -10,6 +10,7 @@ class wxLocale;
 class wxSingleInstanceChecker;
 class Vx_InstanceServer;
 class Vx_MainFrame;
+class wxModalDialogHook;
 
 class Vx_App : public wxApp {
 public:
@@ -21,6 +22,9 @@ public:
 
     // Files handed over by a second start; runs on the GUI thread.
     void ReceiveHandOff(const wxString& text);
+    // A termination signal (log-out, kill): writes the settings, then closes
+    // the window as the user would, unless a modal dialog is up.
+    void CloseOnTerminate();
 
 private:
     void SetUpLocale();
@@ -29,6 +33,8 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<wxLocale> m_locale;
     std::unique_ptr<Vx_InstanceServer> m_server;
+    // Counts the modal dialogs that are up.
+    std::unique_ptr<wxModalDialogHook> m_modalDialogs;
 };
 
 wxDECLARE_APP(Vx_App);

@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -18,8 +19,13 @@
 
 namespace {
 
+// Each send or receive of a second start waits at most this long.
 constexpr int kIoTimeoutMs = 2000;
 constexpr unsigned char kAck = 1;
+// The running instance gives a client this long for its whole message, and
+// reads at most this many clients at once.
+constexpr int kMessageDeadlineMs = 2000;
+constexpr size_t kMaxClients = 16;
 
 bool MakePrivateFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -131,7 +137,8 @@ bool Vx_InstanceServer::Start(const std::string& socketPath) {
     mode_t oldMask = ::umask(0177);
     int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::umask(oldMask);
-    if (bound != 0 || ::listen(fd, 8) != 0 || ::pipe2(m_wakeFds, O_CLOEXEC) != 0) {
+    if (bound != 0 || ::listen(fd, static_cast<int>(kMaxClients)) != 0 ||
+        ::pipe2(m_wakeFds, O_CLOEXEC) != 0) {
         ::close(fd);
         return false;
     }
@@ -154,33 +161,115 @@ void Vx_InstanceServer::Stop() {
     ::unlink(m_path.c_str());
 }
 
-void Vx_InstanceServer::Run() {
+namespace {
+
+// A connection being read: its message so far and the time by which all of
+// it must have arrived.
+struct PendingClient {
+    int fd = -1;
+    std::chrono::steady_clock::time_point deadline;
+    std::vector<char> bytes;  // the 4-byte length, then the text
+};
+
+enum class ReadState { kMore, kDone, kFailed };
+
+// Reads what has arrived without waiting. kDone once the whole message is in.
+ReadState ReadAvailable(PendingClient& client) {
     while (true) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
-        int ready = ::poll(fds, 2, -1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || (fds[1].revents & POLLIN)) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
-        Serve(client);
-        ::close(client);
+        size_t want = 4;
+        if (client.bytes.size() >= 4) {
+            const unsigned char* header = reinterpret_cast<const unsigned char*>(client.bytes.data());
+            uint32_t length = header[0] | (header[1] << 8) | (header[2] << 16) | (uint32_t(header[3]) << 24);
+            if (length > kMaxHandOffBytes) return ReadState::kFailed;
+            want = 4 + static_cast<size_t>(length);
+            if (client.bytes.size() == want) return ReadState::kDone;
+        }
+        const size_t have = client.bytes.size();
+        client.bytes.resize(want);
+        ssize_t got = ::recv(client.fd, client.bytes.data() + have, want - have, MSG_DONTWAIT);
+        if (got < 0) {
+            client.bytes.resize(have);
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::kMore : ReadState::kFailed;
+        }
+        client.bytes.resize(have + static_cast<size_t>(got));
+        if (got == 0) return ReadState::kFailed;
     }
 }
 
-void Vx_InstanceServer::Serve(int client) {
-    SetTimeouts(client);
-    if (!PeerIsUs(client)) return;
-    unsigned char header[4];
-    if (!ReadExactly(client, header, sizeof header)) return;
-    uint32_t length = header[0] | (header[1] << 8) | (header[2] << 16) | (uint32_t(header[3]) << 24);
-    if (length > kMaxHandOffBytes) return;
-    std::vector<char> payload(length + 1, '\0');
-    if (length && !ReadExactly(client, payload.data(), length)) return;
-    wxString text = wxString::FromUTF8(payload.data(), length);
-    if (text.empty() && length) text = wxString(payload.data(), wxConvFile, length);
+// A sender waits for the acknowledgement with its end open; one that closed
+// it gave up and sends again, or starts on its own: its message is not used.
+bool SenderGaveUp(int fd) {
+    char next = 0;
+    return ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+}  // namespace
+
+void Vx_InstanceServer::Run() {
+    // Clients are served side by side, each with a deadline for its whole
+    // message: one that is slow to send cannot keep the others waiting or
+    // hold the listener. At most kMaxClients are read at once; the rest wait
+    // in the listen queue.
+    std::vector<PendingClient> clients;
+    auto drop = [&clients](size_t index) {
+        ::close(clients[index].fd);
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(index));
+    };
+    while (true) {
+        std::vector<pollfd> fds;
+        fds.push_back({m_wakeFds[0], POLLIN, 0});
+        const bool accepting = clients.size() < kMaxClients;
+        fds.push_back({accepting ? m_listenFd : -1, POLLIN, 0});
+        for (const PendingClient& client : clients) fds.push_back({client.fd, POLLIN, 0});
+
+        int timeout = -1;
+        const auto now = std::chrono::steady_clock::now();
+        for (const PendingClient& client : clients) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(client.deadline - now).count();
+            int wait = static_cast<int>(std::max<long long>(0, left) + 1);
+            if (timeout < 0 || wait < timeout) timeout = wait;
+        }
+        int ready = ::poll(fds.data(), fds.size(), timeout);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || (fds[0].revents & POLLIN)) break;
+
+        for (size_t i = clients.size(); i-- > 0;) {
+            if (!(fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            ReadState state = ReadAvailable(clients[i]);
+            if (state == ReadState::kMore) continue;
+            if (state == ReadState::kDone && !SenderGaveUp(clients[i].fd))
+                Deliver(clients[i].fd, clients[i].bytes);
+            drop(i);
+        }
+        const auto later = std::chrono::steady_clock::now();
+        for (size_t i = clients.size(); i-- > 0;)
+            if (later >= clients[i].deadline) drop(i);
+
+        if (accepting && (fds[1].revents & POLLIN)) {
+            int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0) continue;
+            if (!PeerIsUs(client)) {
+                ::close(client);
+                continue;
+            }
+            PendingClient pending;
+            pending.fd = client;
+            pending.deadline = later + std::chrono::milliseconds(kMessageDeadlineMs);
+            clients.push_back(std::move(pending));
+        }
+    }
+    for (const PendingClient& client : clients) ::close(client.fd);
+}
+
+void Vx_InstanceServer::Deliver(int client, const std::vector<char>& message) {
+    const size_t length = message.size() - 4;
+    const char* data = message.data() + 4;
+    wxString text = wxString::FromUTF8(data, length);
+    if (text.empty() && length) text = wxString(data, wxConvFile, length);
     if (m_receive) m_receive(text);
-    WriteExactly(client, &kAck, 1);
+    // A fresh socket has room for one byte: this does not wait.
+    if (::send(client, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) { /* the sender retries or gives up */ }
 }
 
 bool SendToRunningInstance(const std::string& socketPath, const wxString& text, int timeoutMs) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Largest message accepted, in bytes of UTF-8 text.
 constexpr size_t kMaxHandOffBytes = 1 << 20;
@@ -35,7 +36,8 @@ public:
 
 private:
     void Run();
-    void Serve(int client);
+    // Hands a complete message on and acknowledges it.
+    void Deliver(int client, const std::vector<char>& message);
 
     std::function<void(const wxString&)> m_receive;
     std::string m_path;

@@ -61,6 +61,12 @@ public:
     int FindDocumentGroup(const wxString& path);
     // True when the path names a readable file; otherwise logs why.
     bool CheckOpenPath(const wxString& path);
+    // Why the path cannot be opened ("This file does not exist:" and the
+    // like), or empty when it can; logs nothing.
+    wxString OpenPathProblem(const wxString& path) override;
+    // The files of the last session that could not be opened again, shown
+    // together in one report once the window is up.
+    void ReportRestoreProblems(const wxArrayString& problems) override;
     // A new untitled-path editor named name in a new group; the group index.
     int NewDocument(const wxString& name);
     // The "Open" command's dialog.

@@ -90,24 +90,32 @@ int Vx_MainFrame::FindDocumentGroup(const wxString& path) {
     return -candidate;
 }
 
-bool Vx_MainFrame::CheckOpenPath(const wxString& path) {
-    if (wxDirExists(path)) {
-        ReportPathProblem(_("This is a Directory:"), path);
-        return false;
-    }
+wxString Vx_MainFrame::OpenPathProblem(const wxString& path) {
+    if (wxDirExists(path)) return _("This is a Directory:");
     if (!wxFileExists(path)) {
-        ReportPathProblem(_("This file does not exist:"), path);
-        return false;
+        // Only a regular file passes wxFileExists: a FIFO, a device or a
+        // socket is there (a link to one too), but it is nothing to edit.
+        if (wxFileName::Exists(path, wxFILE_EXISTS_DEVICE | wxFILE_EXISTS_FIFO | wxFILE_EXISTS_SOCKET))
+            return _("This is not a regular file:");
+        return _("This file does not exist:");
     }
-    if (!wxDirExists(FileDirectoryWithSeparator(path))) {
-        ReportPathProblem(_("The Parent Directory of this file does not exist:"), path);
-        return false;
-    }
-    if (!wxIsReadable(path)) {
-        ReportPathProblem(_("Cannot access this file:"), path);
-        return false;
-    }
-    return true;
+    if (!wxDirExists(FileDirectoryWithSeparator(path)))
+        return _("The Parent Directory of this file does not exist:");
+    if (!wxIsReadable(path)) return _("Cannot access this file:");
+    return wxString();
+}
+
+bool Vx_MainFrame::CheckOpenPath(const wxString& path) {
+    const wxString problem = OpenPathProblem(path);
+    if (problem.empty()) return true;
+    ReportPathProblem(problem, path);
+    return false;
+}
+
+void Vx_MainFrame::ReportRestoreProblems(const wxArrayString& problems) {
+    // Shown once the window is up; the report holds nothing up, and goes
+    // with the window when it closes.
+    CallAfter([this, problems] { ShowRestoreReport(this, problems); });
 }
 
 void Vx_MainFrame::OpenHandOffText(const wxString& text) {

@@ -1,7 +1,13 @@
 // The open-file set kept across runs.
 #include "tabs/open_file_set.h"
 
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "config/config.h"
 #include "editor/edit.h"
@@ -93,12 +99,53 @@ void RestoreOpenFiles(Vx_Config& node, Vx_DocumentOpener& opener, bool validate)
     Vx_ConfigIterator activeIterator;
     node.NextChildText("ActiveFile", activeFile, activeIterator);
 
+    // A file gone since the last run costs a check of its path and a line in
+    // the report: it reaches neither the window nor the log.
+    wxArrayString problems;
     for (const wxString& value : values) {
         wxArrayString paths;
         wxString activePath;
         if (!ParseGroupValue(value, paths, activePath)) continue;
-        for (const wxString& path : paths) opener.OpenFile(path, validate);
+        for (const wxString& path : paths) {
+            if (validate) {
+                const wxString problem = opener.OpenPathProblem(path);
+                if (!problem.empty()) {
+                    problems.Add(problem + " " + path);
+                    continue;
+                }
+            }
+            opener.OpenFile(path, validate);
+        }
         if (!activePath.empty()) opener.FindOpenDocument(activePath, true);
     }
     if (!activeFile.empty()) opener.FindOpenDocument(activeFile, false);
+    if (!problems.empty()) opener.ReportRestoreProblems(problems);
+}
+
+const char kRestoreReportName[] = "restoreReport";
+
+wxDialog* ShowRestoreReport(wxWindow* parent, const wxArrayString& problems) {
+    auto* dialog = new wxDialog(parent, wxID_ANY, _("Files not reopened"), wxDefaultPosition, wxDefaultSize,
+                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, kRestoreReportName);
+    wxString list;
+    for (const wxString& problem : problems) list << problem << '\n';
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const wxString heading =
+        wxString::Format(wxPLURAL("%d file of the last session could not be opened again:",
+                                  "%d files of the last session could not be opened again:",
+                                  static_cast<int>(problems.size())),
+                         static_cast<int>(problems.size()));
+    sizer->Add(new wxStaticText(dialog, wxID_ANY, heading), 0, wxALL, 10);
+    // However long, the list scrolls inside a window of a fixed size.
+    sizer->Add(new wxTextCtrl(dialog, wxID_ANY, list, wxDefaultPosition, dialog->FromDIP(wxSize(600, 220)),
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP),
+               1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    sizer->Add(dialog->CreateButtonSizer(wxOK), 0, wxEXPAND | wxALL, 10);
+    dialog->SetSizerAndFit(sizer);
+    dialog->SetEscapeId(wxID_OK);
+    dialog->Bind(wxEVT_BUTTON, [dialog](wxCommandEvent&) { dialog->Destroy(); }, wxID_OK);
+    dialog->Bind(wxEVT_CLOSE_WINDOW, [dialog](wxCloseEvent&) { dialog->Destroy(); });
+    if (parent) dialog->CentreOnParent();
+    dialog->Show();
+    return dialog;
 }

@@ -10,9 +10,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 using vxtest::TempDir;
 
@@ -174,4 +177,66 @@ TEST(InstanceChannel, SenderGivesUpInBoundedTimeWhenNobodyListens) {
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(250));
     EXPECT_LT(elapsed, std::chrono::seconds(3));
+}
+
+TEST(InstanceChannel, ATricklingClientNeitherHoldsUpTheNextStartNorStaysConnected) {
+    RuntimeDir runtime;
+    std::string path = HandOffSocketPath();
+    ASSERT_FALSE(path.empty());
+    Received received;
+    Vx_InstanceServer server([&](const wxString& text) {
+        std::lock_guard<std::mutex> lock(received.mutex);
+        received.texts.push_back(text);
+    });
+    ASSERT_TRUE(server.Start(path));
+
+    // Connected first, it announces 100 bytes and sends one every 1.5 s: each
+    // read is short, the whole message would take minutes.
+    int slow = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::atomic<bool> stop{false}, dropped{false};
+    std::thread trickle([&] {
+        const unsigned char header[4] = {100, 0, 0, 0};
+        for (int i = 0; i < 104 && !stop; ++i) {
+            const char byte = i < 4 ? static_cast<char>(header[i]) : 'x';
+            if (::send(slow, &byte, 1, MSG_NOSIGNAL) != 1) break;
+            // Sleeps 1.5 s, waking early when the server hangs up.
+            pollfd hangUp{slow, POLLIN, 0};
+            char answer = 0;
+            if (::poll(&hangUp, 1, 1500) > 0 && ::recv(slow, &answer, 1, MSG_DONTWAIT) <= 0) break;
+        }
+        dropped = !stop;
+    });
+
+    // A proper second start, with the real start's patience, is served meanwhile.
+    EXPECT_TRUE(SendToRunningInstance(path, "/b.txt|", 5000));
+    {
+        std::lock_guard<std::mutex> lock(received.mutex);
+        ASSERT_EQ(received.texts.size(), 1u);
+        EXPECT_EQ(received.texts[0], "/b.txt|");
+    }
+    // The trickling client is dropped once its time is up (the bound only
+    // guards against a hang).
+    EXPECT_TRUE(vxtest::WaitFor([&] { return dropped.load(); }, std::chrono::seconds(20)));
+    stop = true;
+    trickle.join();
+    ::close(slow);
+    EXPECT_EQ(received.Count(), 1u);
+
+    // More idle connections than are read at once: they are served in turns,
+    // each dropped at its deadline, so a proper start still gets through, and
+    // the server stops with connections pending.
+    std::vector<int> idle;
+    for (int i = 0; i < 40; ++i) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        idle.push_back(fd);
+    }
+    EXPECT_TRUE(SendToRunningInstance(path, "/c.txt|", 20000));
+    server.Stop();
+    for (int fd : idle) ::close(fd);
+    EXPECT_EQ(received.Count(), 2u);
 }

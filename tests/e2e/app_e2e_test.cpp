@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <thread>
 
@@ -38,6 +39,15 @@ bool WindowGeometry(pid_t pid, int& x, int& y, int& width, int& height) {
 
 std::unique_ptr<Vx_Config> ReadSettings(const std::string& path) {
     return Vx_Config::OpenExisting(wxString::FromUTF8(path), "Vexmir", 1);
+}
+
+// The size of the test's screen through xdotool.
+bool ScreenSize(int& width, int& height) {
+    FILE* pipe = ::popen("xdotool getdisplaygeometry 2>/dev/null", "r");
+    if (!pipe) return false;
+    const bool read = fscanf(pipe, "%d %d", &width, &height) == 2;
+    ::pclose(pipe);
+    return read && width > 0 && height > 0;
 }
 
 }  // namespace
@@ -84,6 +94,56 @@ TEST(AppEndToEnd, FirstStartWritesSettingsAndTheNextRestoresPlacement) {
     config->SetPath("/MainFrame");
     EXPECT_EQ(config->ReadInt("WindowLeft", 0), 120);
     EXPECT_EQ(config->ReadInt("WindowWidth", 0), 700);
+}
+
+TEST(AppEndToEnd, PlacementOffEveryDisplayIsShownOnOneAndStaysStoredUntilTheWindowCloses) {
+    int screenWidth = 0, screenHeight = 0;
+    ASSERT_TRUE(ScreenSize(screenWidth, screenHeight));
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } cases[] = {
+        {"far to the right", 50000, 10, 700, 500},
+        {"far up and left", -40000, -30000, 700, 500},
+        {"largest size", 0, 0, INT_MAX, INT_MAX},
+        {"larger than the screen", 100, 80, 100000, 80000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const std::string settings = home.Path("Vexmir.xml");
+        Vx_Config config("Vexmir");
+        config.SetPath("/MainFrame");
+        config.WriteInt("WindowLeft", c.left);
+        config.WriteInt("WindowTop", c.top);
+        config.WriteInt("WindowWidth", c.width);
+        config.WriteInt("WindowHeight", c.height);
+        ASSERT_TRUE(config.SaveAs(wxString::FromUTF8(settings)));
+        const std::string stored = vxtest::ReadFileBytes(settings);
+
+        VexmirProcess app(home.Path(), settings);
+        ASSERT_TRUE(app.Start({}));
+        ASSERT_TRUE(app.WaitForWindow());
+        int x = 0, y = 0, width = 0, height = 0;
+        EXPECT_TRUE(vxtest::WaitFor(
+            [&] {
+                return WindowGeometry(app.Pid(), x, y, width, height) && x >= 0 && y >= 0 && width >= 100 &&
+                       height >= 100 && x + width <= screenWidth && y + height <= screenHeight;
+            },
+            std::chrono::seconds(5)))
+            << x << "," << y << " " << width << "x" << height;
+        // Nothing is written while the window is up.
+        EXPECT_EQ(vxtest::ReadFileBytes(settings), stored);
+        EXPECT_EQ(app.Stop(), 0);
+
+        // Closed normally, the window stores where it was shown.
+        auto written = ReadSettings(settings);
+        ASSERT_NE(written, nullptr);
+        written->SetPath("/MainFrame");
+        EXPECT_GE(written->ReadInt("WindowLeft", -1), 0);
+        EXPECT_LE(written->ReadInt("WindowWidth", INT_MAX), screenWidth);
+        EXPECT_LE(written->ReadInt("WindowHeight", INT_MAX), screenHeight);
+    }
 }
 
 TEST(AppEndToEnd, UnusableSettingsStartWithDefaults) {

@@ -1,5 +1,7 @@
 // Opening documents: already open, untitled reuse, groups by directory, path
 // checks, the hand-off text and the recent files.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/menu.h>
 
 #include "config/history_list.h"
@@ -110,7 +112,13 @@ TEST_F(OpenTest, UnusablePathsAreReportedAndOpenNothing) {
         {wxString::FromUTF8(m_dir.Path()), "This is a Directory:"},
         {wxString::FromUTF8(m_dir.Path("missing.txt")), "This file does not exist:"},
         {wxString::FromUTF8(m_dir.Path("nowhere/missing.txt")), "This file does not exist:"},
+        {wxString::FromUTF8(m_dir.Path("pipe")), "This is not a regular file:"},
+        {"/dev/zero", "This is not a regular file:"},
+        {"/dev/urandom", "This is not a regular file:"},
+        {wxString::FromUTF8(m_dir.Path("dangling")), "This file does not exist:"},
     };
+    ASSERT_EQ(::mkfifo(m_dir.Path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(m_dir.Path("missing.txt").c_str(), m_dir.Path("dangling").c_str()), 0);
     for (const auto& c : cases) {
         LogCapture log;
         m_frame->OpenFile(c.path, true);

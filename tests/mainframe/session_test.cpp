@@ -107,9 +107,17 @@ TEST_F(SessionTest, MissingFilesAreReportedAndSkippedAndLoadOffOpensNothing) {
     wxRemoveFile(a);
     RestartConfig();
     {
+        // Reported in the restore report, not in the log.
         LogCapture log;
         CreateFrame();
-        EXPECT_TRUE(log.Contains("This file does not exist:\n\n" + a));
+        EXPECT_EQ(log.CountErrors(), 0u);
+        wxWindow* report = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (report = wxWindow::FindWindowByName(kRestoreReportName)) != nullptr; }));
+        wxTextCtrl* list = nullptr;
+        for (wxWindow* child : report->GetChildren())
+            if (!list) list = wxDynamicCast(child, wxTextCtrl);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetValue(), "This file does not exist: " + a + "\n");
     }
     ASSERT_EQ(m_frame->GetGroupCount(), 1);
     EXPECT_EQ(CurrentPath(), b);
