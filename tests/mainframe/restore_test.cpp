@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mainframe/frame_fixture.h"
+#include "frame_fixture.h"
 #include "tabs/open_file_set.h"
 
 namespace vxtest {
