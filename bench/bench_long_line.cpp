@@ -265,6 +265,7 @@ int main(int argc, char** argv) {
             printf("%5.1f %-15s %8.2f %8.2f %9.2f %9.2f %9.2f %s%s\n", megabytes, kind, r.load, r.firstPaint,
                    r.keyAtStart, r.moveToEnd, r.keyAtEnd, r.readOnly ? "read-only " : "",
                    worst <= kTargetSeconds ? "ok" : "SLOW");
+            fflush(stdout);
         }
         remove(path.c_str());
     }

@@ -40,22 +40,24 @@ constexpr size_t kMaxEditableLine = 1u << 20;
 size_t LongestLine(const char* text, size_t length) {
     size_t longest = 0;
     const char* const end = text + length;
-    for (const char* line = text; line < end;) {
+    const char* line = text;
+    while (true) {
         const char* lf = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
         const char* stop = lf ? lf : end;
         // Carriage returns only matter inside a run long enough to count.
         if (static_cast<size_t>(stop - line) > longest) {
-            for (const char* part = line; part <= stop;) {
+            const char* part = line;
+            while (true) {
                 const char* cr =
                     static_cast<const char*>(memchr(part, '\r', static_cast<size_t>(stop - part)));
-                const char* partEnd = cr ? cr : stop;
-                longest = std::max(longest, static_cast<size_t>(partEnd - part));
-                part = partEnd + 1;
+                longest = std::max(longest, static_cast<size_t>((cr ? cr : stop) - part));
+                if (!cr) break;
+                part = cr + 1;
             }
         }
-        line = stop + 1;
+        if (!lf) return longest;
+        line = lf + 1;
     }
-    return longest;
 }
 
 // Whether the file may be written: the system must allow it, and a file
