@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -57,33 +58,60 @@ size_t Vx_FileBuffer::FileHandle::Write(const void* buffer, size_t count) {
 
 bool Vx_FileBuffer::FileHandle::Flush() { return m_file && fflush(m_file) == 0; }
 
-int64_t Vx_FileBuffer::FileHandle::Tell() { return m_file ? ftello(m_file) : -1; }
-
 bool Vx_FileBuffer::FileHandle::Seek(int64_t pos, int origin) {
     return m_file && fseeko(m_file, pos, origin) == 0;
 }
 
-int64_t Vx_FileBuffer::FileHandle::Length() {
-    int64_t old = Tell();
-    if (old < 0 || !Seek(0, SEEK_END)) return -1;
-    int64_t length = Tell();
-    if (!Seek(old, SEEK_SET)) return -1;
-    return length;
+int64_t Vx_FileBuffer::FileHandle::Size() {
+    struct stat info;
+    if (!m_file || fstat(fileno(m_file), &info) != 0) return -1;
+    return static_cast<int64_t>(info.st_size);
 }
+
+bool Vx_FileBuffer::FileHandle::SameFile(FileHandle& other) {
+    struct stat mine, theirs;
+    return m_file && other.m_file && fstat(fileno(m_file), &mine) == 0 &&
+           fstat(fileno(other.m_file), &theirs) == 0 && mine.st_dev == theirs.st_dev &&
+           mine.st_ino == theirs.st_ino;
+}
+
+namespace {
+
+// Whether this process may write the file (effective ids, as open checks
+// them; an immutable file or a read-only file system answer no), asked
+// without opening the file for writing.
+bool MayWrite(const wxString& name) {
+    wxCharBuffer path = name.fn_str();
+    return path.data() && *path.data() && faccessat(AT_FDCWD, path.data(), W_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
 
 Vx_FileBuffer::Vx_FileBuffer(const wxString& fileName) : Vx_Buffer(kFileBuffer) {
     m_name = fileName;
     if (wxDirExists(fileName)) return;
-    if (!m_file.Open(fileName, "r+b")) {
-        if (!m_file.Open(fileName, "rb")) return;
-        m_readOnly = true;
-    }
-    int64_t length = m_file.Length();
-    if (length < 0 || !m_file.Seek(0, SEEK_SET)) {
+    // Reading only: a descriptor opened for writing makes the system report
+    // a written file when it is closed, whether anything was written or not.
+    if (!m_file.Open(fileName, "rb")) return;
+    m_readOnly = !MayWrite(fileName);
+    int64_t length = m_file.Size();
+    if (length < 0) {
         m_file.Close();
         return;
     }
     m_size = static_cast<uint64_t>(length);
+    if (m_size == 0) {
+        // Files the kernel makes up as they are read report no size; an
+        // empty file simply reads nothing here.
+        if (!ReadIntoMemory()) {
+            m_file.Close();
+            return;
+        }
+        if (m_inMemory) {
+            m_opened = true;
+            return;
+        }
+    }
     // Block B is allocated when it is first needed: most files fit in one.
     m_blockA.reset(new unsigned char[kBlockSize]);
     size_t first = static_cast<size_t>(std::min(m_size, kBlockSize));
@@ -94,9 +122,38 @@ Vx_FileBuffer::Vx_FileBuffer(const wxString& fileName) : Vx_Buffer(kFileBuffer) 
     m_opened = true;
 }
 
-Vx_FileBuffer::~Vx_FileBuffer() { m_file.Close(); }
+bool Vx_FileBuffer::ReadIntoMemory() {
+    std::vector<unsigned char> memory;
+    uint64_t used = 0;
+    while (used < kMaxInMemory) {
+        if (memory.size() == used)
+            memory.resize(
+                static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(2 * used, 65536), kMaxInMemory)));
+        ssize_t got;
+        do {
+            got = read(m_file.Descriptor(), memory.data() + used, memory.size() - used);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) return false;
+        if (got == 0) break;
+        used += static_cast<uint64_t>(got);
+    }
+    if (used == 0) return true;  // an empty file
+    memory.resize(static_cast<size_t>(used));
+    memory.shrink_to_fit();
+    m_memory = std::move(memory);
+    m_size = used;
+    m_inMemory = true;
+    m_file.Close();  // everything is here
+    return true;
+}
+
+Vx_FileBuffer::~Vx_FileBuffer() {
+    m_writeFile.Close();
+    m_file.Close();
+}
 
 const unsigned char* Vx_FileBuffer::Cached(uint64_t pos) {
+    if (m_inMemory) return m_memory.data() + pos;
     uint64_t offset = pos % kBlockSize;
     auto start = static_cast<int64_t>(pos - offset);
     if (start == m_blockAStart) return m_blockA.get() + offset;
@@ -149,16 +206,29 @@ void Vx_FileBuffer::Read(uint64_t pos, void* destination, uint64_t length, bool 
         memcpy(destination, Cached(pos), length);
         return;
     }
+    if (m_inMemory) {
+        if (pos < m_size) memcpy(destination, m_memory.data() + pos, std::min(length, m_size - pos));
+        return;
+    }
     if (!m_file.Seek(static_cast<int64_t>(pos), SEEK_SET)) return;
     m_file.Read(destination, length);
 }
 
 uint64_t Vx_FileBuffer::Append(const void* data, uint64_t length) {
     uint64_t start = m_writePosition;
-    if (!m_opened || m_readOnly || length == 0) return start;
-    if (!m_file.Seek(static_cast<int64_t>(m_writePosition), SEEK_SET)) return start;
-    size_t written = m_file.Write(data, length);
-    m_file.Flush();
+    if (!m_opened || m_readOnly || m_inMemory || length == 0) return start;
+    if (!m_writeFile.IsOpen()) {
+        // The name may lead elsewhere by now: only the file that is being
+        // read is written.
+        if (!m_writeFile.Open(m_name, "r+b")) return start;
+        if (!m_writeFile.SameFile(m_file)) {
+            m_writeFile.Close();
+            return start;
+        }
+    }
+    if (!m_writeFile.Seek(static_cast<int64_t>(m_writePosition), SEEK_SET)) return start;
+    size_t written = m_writeFile.Write(data, length);
+    m_writeFile.Flush();
     m_writePosition += written;
     if (m_writePosition > m_size) m_size = m_writePosition;
     m_blockAStart = -1;

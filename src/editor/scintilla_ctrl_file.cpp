@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "config/config.h"
+#include "config/file_name.h"
 #include "documents/etext_format_doc.h"
 #include "documents/line_iterator.h"
 #include "editor/scintilla_ctrl.h"
@@ -27,6 +29,37 @@ namespace {
 constexpr uint64_t kMaxEditorBytes = INT_MAX;
 // File bytes behind one piece of ReadEditorBytes (about 1 MiB).
 constexpr uint64_t kEditorPiece = 1u << 20;
+
+// The longest line (in editor bytes) that stays editable. The component
+// lays out a changed line whole, at about half a second per megabyte: a
+// keystroke in a longer line keeps the window from answering for seconds,
+// in a line of tens of megabytes for minutes (bench/bench_long_line).
+constexpr size_t kMaxEditableLine = 1u << 20;
+
+// Length of the longest line of the text, in bytes; the component ends a
+// line at LF, CR and CR LF.
+size_t LongestLine(const char* text, size_t length) {
+    size_t longest = 0;
+    const char* const end = text + length;
+    const char* line = text;
+    while (true) {
+        const char* lf = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        const char* stop = lf ? lf : end;
+        // Carriage returns only matter inside a run long enough to count.
+        if (static_cast<size_t>(stop - line) > longest) {
+            const char* part = line;
+            while (true) {
+                const char* cr =
+                    static_cast<const char*>(memchr(part, '\r', static_cast<size_t>(stop - part)));
+                longest = std::max(longest, static_cast<size_t>((cr ? cr : stop) - part));
+                if (!cr) break;
+                part = cr + 1;
+            }
+        }
+        if (!lf) return longest;
+        line = lf + 1;
+    }
+}
 
 // Whether the file may be written: the system must allow it, and a file
 // without any write permission bit counts as write-protected even for a
@@ -74,13 +107,18 @@ int Vx_ScintillaCtrl::DefaultEncodingIndex() { return GetDefaultEncodingIndex();
 bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingName) {
     const wxULongLong fileSize = wxFileName::GetSize(path);
     if (fileSize != wxInvalidSize && fileSize.GetValue() >= kMaxEditorBytes) {
-        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."), path);
+        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."), FileNameForDisplay(path));
         return false;
     }
 
     Vx_eTextFormatDoc format;
     if (!format.Open(path, encodingName)) return false;
     const uint64_t size = format.GetDoc() ? format.GetDoc()->GetSize() : 0;
+    // A file that reported no size (those of /proc) has been read by now.
+    if (size >= kMaxEditorBytes) {
+        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."), FileNameForDisplay(path));
+        return false;
+    }
     const uint64_t textSize = size - std::min<uint64_t>(size, format.GetMarkLength());
     const bool utf8 = GetEncodingKind(format.GetEncodingIndex()) == kEncodingUtf8;
 
@@ -93,7 +131,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
         format.Rewind();
         while (total < kMaxEditorBytes && format.ReadEditorBytes(bytes)) total += bytes.size();
         if (total >= kMaxEditorBytes) {
-            wxLogError(_("The file \"%s\" is too large to edit: its text needs 2 GiB or more."), path);
+            wxLogError(_("The file \"%s\" is too large to edit: its text needs 2 GiB or more."), FileNameForDisplay(path));
             return false;
         }
     }
@@ -134,7 +172,12 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     SetUndoCollection(true);
     EmptyUndoBuffer();
     SetModEventMask(Vx_EditIds::kModEventMask);
-    SetReadOnly(!IsFileWritable(path));
+    // Only a text larger than the limit can hold a line longer than it.
+    const size_t longestLine = static_cast<size_t>(GetLength()) > kMaxEditableLine
+                                   ? LongestLine(GetCharacterPointer(), static_cast<size_t>(GetLength()))
+                                   : 0;
+    const bool lineTooLong = longestLine > kMaxEditableLine;
+    SetReadOnly(lineTooLong || !IsFileWritable(path));
     SetSavePoint();
     SetPropertyModified(false);
     GotoLine(0);
@@ -144,6 +187,13 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
 
     UpdateLineNumberMargin();
     StampFileTime();
+    if (lineTooLong) {
+        wxLogWarning(_("The file \"%s\" was opened read-only: it has a line of %s, and lines longer than %s "
+                       "cannot be edited here without the window stopping to answer for seconds or minutes "
+                       "at every keystroke."),
+                     FileNameForDisplay(path), wxFileName::GetHumanReadableSize(wxULongLong(longestLine)),
+                     wxFileName::GetHumanReadableSize(wxULongLong(kMaxEditableLine)));
+    }
     return true;
 }
 

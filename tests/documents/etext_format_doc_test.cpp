@@ -5,6 +5,7 @@
 #include "documents/etext_format_doc.h"
 #include "encodings/encoding_catalog.h"
 
+#include "support/file_watch.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,52 @@ TEST(ETextFormatDoc, OpenFailuresChangeNothingAndUnknownNamesUseTheDefault) {
     EXPECT_EQ(unknown.GetEncoding(), GetEncodingName(GetDefaultEncodingIndex()));
     EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("b.txt"), "x", 1, "no-such-encoding", false, true), kSaveOk);
     EXPECT_EQ(dir.Read("b.txt"), "x");
+}
+
+TEST(ETextFormatDoc, ViewingNeverOpensTheFileForWriting) {
+    vxtest::TempDir dir;
+    std::string path = dir.Write("watched.txt", "text\n");
+    vxtest::FileWatch watch(path);
+    ASSERT_TRUE(watch.Ok());
+    EXPECT_EQ(Load(path).editorBytes, "text\n");
+    // Programs that watch files take IN_CLOSE_WRITE for a change.
+    const uint32_t events = watch.Events();
+    EXPECT_TRUE(events & IN_CLOSE_NOWRITE);
+    EXPECT_FALSE(events & (IN_CLOSE_WRITE | IN_MODIFY));
+
+    // Whether the user may write the file is still known: as the
+    // unprivileged user a file without write permission opens read-only.
+    ::chmod(dir.Path().c_str(), 0755);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool readOnly;
+    } cases[] = {{"ro.txt", 0444, true}, {"rw.txt", 0666, false}};
+    for (const Case& c : cases) {
+        std::string file = dir.Write(c.name, "some text");
+        ::chmod(file.c_str(), c.mode);
+        EXPECT_TRUE(vxtest::RunUnprivileged([&] {
+            Vx_eTextFormatDoc loader;
+            if (!loader.Open(file, "")) return false;
+            std::string bytes, piece;
+            loader.Rewind();
+            while (loader.ReadEditorBytes(piece)) bytes += piece;
+            return bytes == "some text" && loader.GetDoc()->IsReadOnly() == c.readOnly;
+        })) << c.name;
+    }
+}
+
+TEST(ETextFormatDoc, FilesThatReportNoSizeLoadTheirText) {
+    // /proc files say they are empty but are read like any other.
+    Loaded status = Load("/proc/self/status");
+    EXPECT_EQ(status.editorBytes.rfind("Name:", 0), 0u) << status.editorBytes;
+    EXPECT_EQ(status.lineEnding, kLineEndLf);
+    EXPECT_FALSE(Load("/proc/cpuinfo").editorBytes.empty());
+
+    vxtest::TempDir dir;
+    Loaded empty = Load(dir.Write("empty.txt", ""));
+    EXPECT_TRUE(empty.editorBytes.empty());
+    EXPECT_TRUE(empty.text.empty());
 }
 
 TEST(ETextFormatDoc, SavingEncodesAsTheCallerAsks) {

@@ -164,6 +164,44 @@ TEST_F(FileBufferTest, EmptyFileOpens) {
     EXPECT_EQ(out, "xxxx");
 }
 
+TEST_F(FileBufferTest, FilesThatReportNoSizeAreReadIntoMemory) {
+    struct Case {
+        std::string path;
+        const char* start;  // what the content starts with
+        bool inMemory;
+    } cases[] = {
+        {"/proc/self/status", "Name:", true},
+        {"/proc/cpuinfo", "", true},
+        {Make("empty", 0).ToStdString(), "", false},  // an ordinary empty file stays empty
+    };
+    for (const Case& c : cases) {
+        Vx_FileBuffer buffer(wxString::FromUTF8(c.path));
+        ASSERT_TRUE(buffer.IsOpened()) << c.path;
+        EXPECT_EQ(buffer.IsInMemory(), c.inMemory) << c.path;
+        EXPECT_EQ(buffer.GetSize() > 0, c.inMemory) << c.path;
+        // Every way of reading gives the same bytes.
+        std::string walked;
+        for (uint64_t pos = 0; pos < buffer.GetSize();) {
+            uint64_t offset = pos;
+            const unsigned char* data = nullptr;
+            uint64_t count = buffer.GetChunk(offset, data);
+            ASSERT_GT(count, 0u);
+            EXPECT_EQ(offset, pos % kBlock);
+            walked.append(reinterpret_cast<const char*>(data), count);
+            pos += count;
+        }
+        std::string direct(buffer.GetSize() + 3, 'x');
+        buffer.Read(0, &direct[0], direct.size(), false);
+        EXPECT_EQ(direct, walked + "xxx") << c.path;
+        EXPECT_EQ(walked.rfind(c.start, 0), 0u) << c.path;
+        if (c.inMemory) {
+            EXPECT_EQ(walked.back(), '\n') << c.path;
+            EXPECT_EQ(buffer.GetByte(buffer.GetSize() - 1), '\n') << c.path;
+        }
+        EXPECT_EQ(buffer.GetByte(buffer.GetSize()), 0) << c.path;
+    }
+}
+
 TEST_F(FileBufferTest, AppendWritesOverTheStartWithoutShortening) {
     wxString name = Make("a", kBlock + 100);
     {
@@ -189,6 +227,14 @@ TEST_F(FileBufferTest, AppendWritesOverTheStartWithoutShortening) {
     EXPECT_EQ(buffer.Append("12345", 5), 0u);
     EXPECT_EQ(buffer.GetSize(), 5u);
     EXPECT_EQ(dir.Read("b"), "12345");
+
+    // Once another file took the name, nothing is written to it.
+    Vx_FileBuffer replaced(Make("c", 3));
+    dir.Write("other", "new file");
+    ASSERT_EQ(rename(dir.Path("other").c_str(), dir.Path("c").c_str()), 0);
+    EXPECT_EQ(replaced.Append("12345", 5), 0u);
+    EXPECT_EQ(replaced.GetSize(), 3u);
+    EXPECT_EQ(dir.Read("c"), "new file");
 }
 
 TEST_F(FileBufferTest, FileShortenedByAnotherProgram) {

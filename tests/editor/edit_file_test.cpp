@@ -6,12 +6,17 @@
 #include <unistd.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 #include "config/config.h"
 #include "edit_fixture.h"
 #include "encodings/encoding_catalog.h"
+#include "support/file_watch.h"
 
 using namespace vxtest;
 
@@ -255,6 +260,102 @@ TEST_F(EditFileTest, WriteProtectedFileLoadsReadOnly) {
     ASSERT_EQ(0, chmod(path.c_str(), 0644));
     ASSERT_TRUE(m_edit->LoadFile(path, ""));
     EXPECT_FALSE(m_edit->IsReadOnly());
+}
+
+TEST_F(EditFileTest, LoadingLeavesNoTraceOfAWrite) {
+    const std::string path = Write("watched.txt", "viewed, not changed\n");
+    FileWatch watch(path);
+    ASSERT_TRUE(watch.Ok());
+    ASSERT_TRUE(m_edit->LoadFile(path, ""));
+    EXPECT_EQ("viewed, not changed\n", Bytes());
+    EXPECT_FALSE(m_edit->IsReadOnly());
+    const uint32_t events = watch.Events();
+    EXPECT_TRUE(events & IN_CLOSE_NOWRITE);
+    EXPECT_FALSE(events & (IN_CLOSE_WRITE | IN_MODIFY));
+}
+
+TEST_F(EditFileTest, FilesThatReportNoSizeLoadTheirText) {
+    ASSERT_TRUE(m_edit->LoadFile("/proc/self/status", ""));
+    EXPECT_EQ(0u, Bytes().rfind("Name:", 0)) << Bytes();
+    EXPECT_EQ(wxSTC_EOL_LF, m_edit->GetEOLMode());
+
+    ASSERT_TRUE(m_edit->LoadFile(Write("empty.txt", ""), ""));
+    EXPECT_EQ("", Bytes());
+}
+
+// Ends the test program with a message when the scope is not left in time:
+// a hung window fails the test instead of stopping the run.
+class HangGuard {
+public:
+    HangGuard(std::chrono::seconds limit, const char* what)
+        : m_thread([this, limit, what] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_left; })) {
+                  fprintf(stderr, "hung for %lld s: %s\n", static_cast<long long>(limit.count()), what);
+                  _exit(2);
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_left = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_left = false;
+    std::thread m_thread;
+};
+
+// A character typed as the keyboard types it.
+void TypeChar(wxStyledTextCtrl* edit, char c) {
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = c;
+    key.m_uniChar = static_cast<wxChar>(c);
+    key.SetEventObject(edit);
+    edit->GetEventHandler()->ProcessEvent(key);
+}
+
+TEST_F(EditFileTest, LinesTooLongToEditOpenReadOnlyWithTheReason) {
+    // Minified data: one line of 1.5 MiB, more than a keystroke can afford
+    // to lay out again.
+    std::string longLine;
+    while (longLine.size() < 3 * (1u << 19)) longLine += "{\"id\":42,\"tags\":[\"a\",\"b\"]},";
+    std::string shortLines;
+    while (shortLines.size() < 2u << 20) shortLines += "a line of ordinary length, one of many\n";
+    std::string crLines = shortLines;
+    std::replace(crLines.begin(), crLines.end(), '\n', '\r');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool readOnly;
+        size_t typeAt;  // the end of the longest line
+    } cases[] = {
+        {"one long line", longLine, true, longLine.size()},
+        {"a long line among short ones", "first\r\n" + longLine + "\r\nlast\r\n", true, 7 + longLine.size()},
+        {"many short lines", shortLines, false, shortLines.size()},
+        {"many short lines ended by CR", crLines, false, crLines.size()},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("data.json", c.bytes);
+        LogCapture log;
+        ASSERT_TRUE(m_edit->LoadFile(path, "UTF-8")) << c.name;
+        EXPECT_EQ(c.readOnly, m_edit->IsReadOnly()) << c.name;
+        EXPECT_EQ(c.readOnly, log.Contains("read-only", wxLOG_Warning)) << c.name;
+        EXPECT_EQ(c.readOnly, log.Contains("has a line of 1.5 MB", wxLOG_Warning)) << c.name;
+
+        // Typing at the end of the longest line and painting finish.
+        HangGuard guard(std::chrono::seconds(120), c.name);
+        m_edit->GotoPos(static_cast<int>(c.typeAt));
+        TypeChar(m_edit, 'x');
+        m_edit->Update();
+        PumpEvents();
+        EXPECT_EQ(c.readOnly, m_edit->GetLength() == static_cast<int>(c.bytes.size())) << c.name;
+    }
 }
 
 TEST_F(EditFileTest, RefusedLoadsLeaveTheEditorAsItWas) {
