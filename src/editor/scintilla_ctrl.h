@@ -37,6 +37,9 @@ public:
     // A text change since the save point, or a changed encoding/BOM choice.
     bool IsModified() const;
     bool IsReadOnly() const { return GetReadOnly(); }
+    // The loaded text has a line too long for the component to edit at a
+    // usable speed: it stays read-only.
+    bool HasLineTooLongToEdit() const { return m_lineTooLongToEdit; }
     bool HasSelection() const { return GetSelectionLength() > 0; }
     int GetSelectionLength() const { return GetSelectionEnd() - GetSelectionStart(); }
     int GetLineTotal() const { return LineFromPosition(GetLastPosition()) + 1; }
@@ -169,4 +172,5 @@ private:
     int WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
 
     wxString m_saveError;
+    bool m_lineTooLongToEdit = false;
 };

@@ -177,6 +177,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
                                    ? LongestLine(GetCharacterPointer(), static_cast<size_t>(GetLength()))
                                    : 0;
     const bool lineTooLong = longestLine > kMaxEditableLine;
+    m_lineTooLongToEdit = lineTooLong;
     SetReadOnly(lineTooLong || !IsFileWritable(path));
     SetSavePoint();
     SetPropertyModified(false);

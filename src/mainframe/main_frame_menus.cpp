@@ -87,7 +87,11 @@ void Vx_MainFrame::OnMenuCommand(wxCommandEvent& event) {
             if (m_currentEditor) GoToDirectory(m_currentEditor->m_filePath);
             break;
         case kReadOnly:
-            if (m_currentEditor) m_currentEditor->SetReadOnly(!m_currentEditor->GetReadOnly());
+            // A line too long to edit would freeze the window at every key.
+            if (m_currentEditor && m_currentEditor->HasLineTooLongToEdit())
+                wxBell();
+            else if (m_currentEditor)
+                m_currentEditor->SetReadOnly(!m_currentEditor->GetReadOnly());
             break;
         default:
             break;

@@ -241,3 +241,34 @@ TEST_F(OpenTest, TabMenusAndDoubleClickGoToTheDirectory) {
 
 }  // namespace
 }  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// A file whose line is too long to edit opens read-only, and the read-only
+// switch cannot turn that off; an ordinary file switches both ways.
+TEST_F(OpenTest, ALineTooLongToEditKeepsTheDocumentReadOnly) {
+    CreateFrame();
+    const wxString longLine = File("long.txt", std::string(3u << 19, 'x') + "\n");
+    const wxString plain = File("plain.txt");
+    {
+        LogCapture log;
+        m_frame->OpenFile(longLine, true);
+        EXPECT_TRUE(log.Contains("opened read-only", wxLOG_Warning));
+    }
+    m_frame->OpenFile(plain, true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_TRUE(Editor(0)->GetReadOnly());
+    m_frame->ActivateDocument(0, 0);
+    m_frame->RunCommand(Vx_Cmd::kReadOnly);
+    EXPECT_TRUE(Editor(0)->GetReadOnly());
+
+    m_frame->ActivateDocument(1, 0);
+    m_frame->RunCommand(Vx_Cmd::kReadOnly);
+    EXPECT_TRUE(Editor(1)->GetReadOnly());
+    m_frame->RunCommand(Vx_Cmd::kReadOnly);
+    EXPECT_FALSE(Editor(1)->GetReadOnly());
+}
+
+}  // namespace
+}  // namespace vxtest
