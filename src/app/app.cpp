@@ -102,7 +102,7 @@ bool Vx_App::OnInit() {
 
     // 4-6: single instance.
     m_checker.reset();
-    bool singleInstance = g_config->SetPath("/Application").ReadBool("SingleInstance", true);
+    bool singleInstance = Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true);
     if (singleInstance) {
         wxLogNull noLog;
         m_checker = std::make_unique<wxSingleInstanceChecker>();
@@ -147,7 +147,7 @@ bool Vx_App::OnInit() {
 
 void Vx_App::SetUpLocale() {
     wxLogNull noLog;
-    wxString languageName = g_config->SetPath("/Application").ReadString("language", wxString());
+    wxString languageName = Vx_ConfigPath(*g_config, "/Application")->ReadString("language", wxString());
     int language = wxLANGUAGE_DEFAULT;
     if (!languageName.empty()) {
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(languageName);
@@ -162,15 +162,19 @@ void Vx_App::SetUpLocale() {
 }
 
 Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
-    g_config->SetPath("/MainFrame");
-    bool maximize = g_config->ReadBool("Maximize", false);
+    bool maximize;
+    int left, top, width, height;
+    {
+        Vx_ConfigPath placement(*g_config, "/MainFrame");
+        maximize = g_config->ReadBool("Maximize", false);
+        left = g_config->ReadInt("WindowLeft", 0);
+        top = g_config->ReadInt("WindowTop", 0);
+        width = g_config->ReadInt("WindowWidth", 0);
+        height = g_config->ReadInt("WindowHeight", 0);
+    }
     wxPoint position = wxDefaultPosition;
     wxSize size = wxDefaultSize;
     if (!maximize) {
-        int left = g_config->ReadInt("WindowLeft", 0);
-        int top = g_config->ReadInt("WindowTop", 0);
-        int width = g_config->ReadInt("WindowWidth", 0);
-        int height = g_config->ReadInt("WindowHeight", 0);
         if (int64_t(left) + width > 0 && int64_t(top) + height > 0 && width > 0 && height > 0) {
             // The displays may have changed since (a laptop undocked): the
             // window is shown on one of the current ones. The stored values

@@ -295,6 +295,13 @@ TiXmlElement* Vx_Config::Resolve(TiXmlElement* start, const wxString& path, bool
     return element;
 }
 
+Vx_ConfigPath::Vx_ConfigPath(Vx_Config& config, const wxString& path)
+    : m_config(config), m_previous(config.m_current) {
+    config.SetPath(path);
+}
+
+Vx_ConfigPath::~Vx_ConfigPath() { m_config.m_current = m_previous ? m_previous : m_config.m_root; }
+
 Vx_Config& Vx_Config::SetPath(const wxString& path) {
     bool resolved = false;
     m_current = Resolve(m_current, path, true, &resolved);

@@ -1,6 +1,17 @@
 // The settings document: an XML document with a cursor. Values live in
 // attributes of elements addressed by slash-separated paths; longer texts live
-// in CDATA children. The application keeps one, g_config.
+// in CDATA children. The application keeps one, g_config, which belongs to the
+// GUI thread: a worker takes a copy of the values it needs before it starts.
+//
+// Readers and writers of the settings reach a path through Vx_ConfigPath,
+// which puts the cursor back where it was when it goes, so that no caller
+// finds the cursor somewhere another one left it:
+//
+//     bool single = Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true);
+//     {
+//         Vx_ConfigPath recent(config, "/RecentFiles");
+//         history.Load(config);  // reads the children of /RecentFiles
+//     }
 #pragma once
 
 #include <wx/colour.h>
@@ -94,6 +105,7 @@ public:
     void Clear(bool whole);
 
 private:
+    friend class Vx_ConfigPath;
     Vx_Config();
     void BuildFresh(const wxString& rootName);
     TiXmlElement* Resolve(TiXmlElement* start, const wxString& path, bool create, bool* resolved) const;
@@ -106,6 +118,24 @@ private:
     bool m_hadByteOrderMark = false;
     // The file that was there could not be used: keep a copy before replacing it.
     bool m_backupBeforeSave = false;
+};
+
+// The cursor of a settings document on a path (made when missing) for the life
+// of this object; afterwards the cursor is back on the element it was on. The
+// code inside must not remove that outer element.
+class Vx_ConfigPath {
+public:
+    Vx_ConfigPath(Vx_Config& config, const wxString& path);
+    ~Vx_ConfigPath();
+    Vx_ConfigPath(const Vx_ConfigPath&) = delete;
+    Vx_ConfigPath& operator=(const Vx_ConfigPath&) = delete;
+
+    Vx_Config* operator->() const { return &m_config; }
+    Vx_Config& operator*() const { return m_config; }
+
+private:
+    Vx_Config& m_config;
+    TiXmlElement* m_previous;
 };
 
 // The application's settings document, created at start-up.

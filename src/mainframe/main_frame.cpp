@@ -190,7 +190,7 @@ void Vx_MainFrame::CreateMenusAndBars() {
     m_statusBar = new wxStatusBar(this, Vx_Cmd::kStatusBar, wxSTB_DEFAULT_STYLE);
     m_statusBar->SetFieldsCount(7);
     bool attach = true;
-    if (g_config) attach = g_config->SetPath("/MainFrame").ReadBool("StatusBar", true);
+    if (g_config) attach = Vx_ConfigPath(*g_config, "/MainFrame")->ReadBool("StatusBar", true);
     if (attach) {
         SetStatusBar(m_statusBar);
     } else {
@@ -262,28 +262,30 @@ void Vx_MainFrame::ChooseInitialDirectory() {
 void Vx_MainFrame::LoadSettings() {
     if (!g_config) return;
     Vx_Config& config = *g_config;
-    const wxString layout = config.SetPath("/MainFrame").ReadString("Layouts", wxString());
+    const wxString layout = Vx_ConfigPath(config, "/MainFrame")->ReadString("Layouts", wxString());
     if (!layout.empty()) {
         // A perspective the manager cannot use leaves the layout built here.
         const wxString before = m_manager.SavePerspective();
         if (!m_manager.LoadPerspective(layout, true)) m_manager.LoadPerspective(before, true);
     }
-    config.SetPath("/CaretPos");
-    m_caretPositions.Load(config);
-    config.SetPath("/RecentFiles");
-    m_recentFiles->Load(config);
-    LoadEncodingHistory();
-    m_reloadMode = config.SetPath("/EncodingReload").ReadBool("reload", true);
-    m_pageGroups = config.SetPath("/GroupTAB").ReadBool("yes", false);
-    if (config.SetPath("/ReloadFiles").ReadBool("Load", true)) {
-        config.SetPath("/ReloadFiles");
-        RestoreOpenFiles(config, *this);
+    {
+        Vx_ConfigPath caretPositions(config, "/CaretPos");
+        m_caretPositions.Load(config);
     }
+    {
+        Vx_ConfigPath recentFiles(config, "/RecentFiles");
+        m_recentFiles->Load(config);
+    }
+    LoadEncodingHistory();
+    m_reloadMode = Vx_ConfigPath(config, "/EncodingReload")->ReadBool("reload", true);
+    m_pageGroups = Vx_ConfigPath(config, "/GroupTAB")->ReadBool("yes", false);
+    Vx_ConfigPath openFiles(config, "/ReloadFiles");
+    if (config.ReadBool("Load", true)) RestoreOpenFiles(config, *this);
 }
 
 void Vx_MainFrame::LoadEncodingHistory() {
     Vx_Config& config = *g_config;
-    config.SetPath("/EncodingMenuHistory");
+    Vx_ConfigPath history(config, "/EncodingMenuHistory");
     Vx_ConfigIterator iterator;
     wxString name;
     while (m_encodingHistory->GetCount() < kHistoryCapacity) {
@@ -298,7 +300,7 @@ void Vx_MainFrame::LoadEncodingHistory() {
 
 void Vx_MainFrame::SaveEncodingHistory() {
     Vx_Config& config = *g_config;
-    config.SetPath("/EncodingMenuHistory");
+    Vx_ConfigPath history(config, "/EncodingMenuHistory");
     config.RemoveChildren("File");
     Vx_ConfigIterator iterator;
     for (size_t i = m_encodingHistory->GetCount(); i-- > 0;) {
@@ -310,23 +312,29 @@ void Vx_MainFrame::SaveEncodingHistory() {
 void Vx_MainFrame::SaveSettings() {
     if (!g_config) return;
     Vx_Config& config = *g_config;
-    config.SetPath("/MainFrame");
-    config.WriteBool("Maximize", IsMaximized());
-    const wxPoint position = GetPosition();
-    const wxSize size = GetSize();
-    config.WriteInt("WindowLeft", position.x);
-    config.WriteInt("WindowTop", position.y);
-    config.WriteInt("WindowWidth", size.x);
-    config.WriteInt("WindowHeight", size.y);
-    config.WriteBool("StatusBar", GetStatusBar() != nullptr);
-    config.WriteString("Layouts", m_manager.SavePerspective());
-    config.SetPath("/CaretPos");
-    m_caretPositions.Save(config);
-    config.SetPath("/RecentFiles");
-    m_recentFiles->Save(config);
+    {
+        Vx_ConfigPath frame(config, "/MainFrame");
+        config.WriteBool("Maximize", IsMaximized());
+        const wxPoint position = GetPosition();
+        const wxSize size = GetSize();
+        config.WriteInt("WindowLeft", position.x);
+        config.WriteInt("WindowTop", position.y);
+        config.WriteInt("WindowWidth", size.x);
+        config.WriteInt("WindowHeight", size.y);
+        config.WriteBool("StatusBar", GetStatusBar() != nullptr);
+        config.WriteString("Layouts", m_manager.SavePerspective());
+    }
+    {
+        Vx_ConfigPath caretPositions(config, "/CaretPos");
+        m_caretPositions.Save(config);
+    }
+    {
+        Vx_ConfigPath recentFiles(config, "/RecentFiles");
+        m_recentFiles->Save(config);
+    }
     SaveEncodingHistory();
-    config.SetPath("/EncodingReload").WriteBool("reload", m_reloadMode);
-    config.SetPath("/ReloadFiles");
+    Vx_ConfigPath(config, "/EncodingReload")->WriteBool("reload", m_reloadMode);
+    Vx_ConfigPath openFiles(config, "/ReloadFiles");
     SaveOpenFiles(m_notebook, config);
 }
 

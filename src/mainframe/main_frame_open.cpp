@@ -59,7 +59,7 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
         target->m_caption = name;
         // The history lists closed files; an open file is not in it.
         m_recentFiles->RemoveEntry(path);
-        const bool restore = !g_config || g_config->SetPath("/CaretPos").ReadBool("Restore", true);
+        const bool restore = !g_config || Vx_ConfigPath(*g_config, "/CaretPos")->ReadBool("Restore", true);
         int64_t position = 0;
         int topLine = 0;
         if (restore && m_caretPositions.Lookup(path, position, topLine)) {

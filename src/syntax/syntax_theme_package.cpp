@@ -43,7 +43,7 @@ Vx_SyntaxStyle* Vx_SyntaxThemePackage::GetStyle(int) const { return nullptr; }
 
 void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config) {
     s_packages.clear();
-    config.SetPath("/Options/Global/SyntaxThemePackage");
+    Vx_ConfigPath packages(config, "/Options/Global/SyntaxThemePackage");
     wxString selected = config.ReadString("name", wxString());
     int selectedIndex = -1;
     Vx_ConfigIterator it;

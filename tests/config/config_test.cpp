@@ -52,6 +52,34 @@ TEST(ConfigPaths, GrammarCreatesFindsAndReports) {
     EXPECT_EQ(config.GetPath(), "/A/B");
 }
 
+// A reader reaches its path through a scope and leaves the cursor where it
+// found it, however deep the nesting.
+TEST(ConfigPaths, ScopedPathsPutTheCursorBack) {
+    Vx_Config config("Vexmir");
+    config.SetPath("/Outer/Place");
+    EXPECT_TRUE(Vx_ConfigPath(config, "/Application")->ReadBool("SingleInstance", true));
+    EXPECT_EQ(config.GetPath(), "/Outer/Place");
+    {
+        Vx_ConfigPath frame(config, "/MainFrame");
+        config.WriteInt("WindowLeft", 5);
+        {
+            Vx_ConfigPath list(config, "/RecentFiles");
+            Vx_ConfigIterator it;
+            config.AppendTextChild("File", "a", it, true);
+            EXPECT_EQ(config.GetPath(), "/RecentFiles");
+        }
+        EXPECT_EQ(config.GetPath(), "/MainFrame");
+        EXPECT_EQ(config.ReadInt("WindowLeft", 0), 5);
+    }
+    EXPECT_EQ(config.GetPath(), "/Outer/Place");
+    // Relative paths start at the cursor, as SetPath's do.
+    {
+        Vx_ConfigPath inner(config, "Deeper");
+        EXPECT_EQ(config.GetPath(), "/Outer/Place/Deeper");
+    }
+    EXPECT_EQ(config.GetPath(), "/Outer/Place");
+}
+
 TEST(ConfigPaths, FindAndSetWithAttributeChooseAmongLikeSiblings) {
     Vx_Config config("Vexmir");
     config.SetPathWithAttribute("/Lists/Item", "name", "one");
