@@ -83,11 +83,10 @@ void Vx_App::CloseOnTerminate() {
 }
 
 bool Vx_App::OnInit() {
-    // 1-2: name and command line.
     m_locale.reset();
     SetAppName(g_appName);
     // Every file name from here on, the settings file's first, maps its
-    // bytes without loss.
+    // bytes without loss; XML text keeps its white space.
     InstallFileNameConv();
     SetUpXmlReading();
     wxArrayString files;
@@ -96,53 +95,51 @@ bool Vx_App::OnInit() {
     // Messages wait for the main window; none is shown after it closed.
     delete wxLog::SetActiveTarget(new Vx_AppLog(MainWindowIsUp));
 
-    // 3: the settings document.
+    LoadSettings();
+    if (HandOffToRunningInstance(files)) return false;
+    InstallTerminationHandling();
+    SetUpLocale();
+    Vx_SyntaxThemePackage::LoadPackageList(*g_config);
+    RunInitEntries();
+    return CreateMainFrame(files) != nullptr;
+}
+
+void Vx_App::LoadSettings() {
     g_configOwner = Vx_Config::Create(GetSettingsFileName(), g_appName, 1);
     g_config = g_configOwner.get();
+}
 
-    // 4-6: single instance.
+bool Vx_App::HandOffToRunningInstance(const wxArrayString& files) {
     m_checker.reset();
-    bool singleInstance = Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true);
-    if (singleInstance) {
-        wxLogNull noLog;
-        m_checker = std::make_unique<wxSingleInstanceChecker>();
-        if (!m_checker->Create(wxString::Format("%s%s", g_appName, wxGetUserId())) ) m_checker.reset();
-        std::string socketPath = HandOffSocketPath();
-        if (m_checker && m_checker->IsAnotherRunning()) {
-            // A path the hand-off text cannot carry would reach the running
-            // instance split in two: such a start runs on its own instead.
-            if (CanHandOff(files) &&
-                SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
-                m_checker.reset();
-                g_handedOff = true;
-                return false;
-            }
-            // Nobody answered: run as a normal instance rather than drop the files.
+    const bool singleInstance = Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true);
+    if (!singleInstance) return false;
+    wxLogNull noLog;
+    m_checker = std::make_unique<wxSingleInstanceChecker>();
+    if (!m_checker->Create(wxString::Format("%s%s", g_appName, wxGetUserId()))) m_checker.reset();
+    const std::string socketPath = HandOffSocketPath();
+    if (m_checker && m_checker->IsAnotherRunning()) {
+        // A path the hand-off text cannot carry would reach the running
+        // instance split in two: such a start runs on its own instead.
+        if (CanHandOff(files) && SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
             m_checker.reset();
+            g_handedOff = true;
+            return true;
         }
-        m_server = std::make_unique<Vx_InstanceServer>([](const wxString& text) {
-            if (wxTheApp) wxTheApp->CallAfter([text] { wxGetApp().ReceiveHandOff(text); });
-        });
-        if (socketPath.empty() || !m_server->Start(socketPath)) m_server.reset();
+        // Nobody answered: run as a normal instance rather than drop the files.
+        m_checker.reset();
     }
+    m_server = std::make_unique<Vx_InstanceServer>([](const wxString& text) {
+        if (wxTheApp) wxTheApp->CallAfter([text] { wxGetApp().ReceiveHandOff(text); });
+    });
+    if (socketPath.empty() || !m_server->Start(socketPath)) m_server.reset();
+    return false;
+}
 
+void Vx_App::InstallTerminationHandling() {
     // From here on a termination signal closes the window like the user would.
     m_modalDialogs = std::make_unique<ModalDialogCounter>();
     m_modalDialogs->Register();
     InstallTerminateHandler([] { wxGetApp().CloseOnTerminate(); });
-
-    // 7: language.
-    SetUpLocale();
-
-    // 8: syntax theme packages.
-    Vx_SyntaxThemePackage::LoadPackageList(*g_config);
-
-    // 9: process-wide initialisers.
-    RunInitEntries();
-
-    // 10-15: the main window.
-    Vx_MainFrame* frame = CreateMainFrame(files);
-    return frame != nullptr;
 }
 
 void Vx_App::SetUpLocale() {

@@ -27,6 +27,12 @@ public:
     void CloseOnTerminate();
 
 private:
+    // The settings document g_config, from its file or fresh.
+    void LoadSettings();
+    // Applies the single-instance rule: true when a running instance took
+    // the files and this start is to end; otherwise listens for later starts.
+    bool HandOffToRunningInstance(const wxArrayString& files);
+    void InstallTerminationHandling();
     void SetUpLocale();
     Vx_MainFrame* CreateMainFrame(const wxArrayString& files);
 
