@@ -13,7 +13,7 @@ Vx_Edit::~Vx_Edit() {
 }
 
 void Vx_Edit::SetActive() {
-    if (s_activeEdit) s_activeEdit->m_active = false;
+    if (s_activeEdit) s_activeEdit->SetActiveFlag(false);
     s_activeEdit = this;
-    m_active = true;
+    SetActiveFlag(true);
 }

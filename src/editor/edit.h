@@ -15,8 +15,13 @@ public:
     void SetActive();
 
     // Text of the page's tab: the file name, or "Untitled %d".
-    wxString m_caption;
+    const wxString& GetCaption() const { return m_caption; }
+    void SetCaption(const wxString& caption) { m_caption = caption; }
 
     // The active editor, or null.
+    static Vx_Edit* GetActiveEdit() { return s_activeEdit; }
+
+private:
+    wxString m_caption;
     static Vx_Edit* s_activeEdit;
 };

@@ -26,6 +26,13 @@ constexpr int kModEventMask =
     wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO;
 }  // namespace Vx_EditIds
 
+// How a save ended.
+enum class Vx_SaveOutcome {
+    kSaved,
+    kWriteFailed,   // the file could not be written; the reason is known
+    kNotEncodable,  // a character cannot be written in the encoding
+};
+
 class Vx_ScintillaCtrl : public wxStyledTextCtrl {
 public:
     Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
@@ -98,13 +105,16 @@ public:
     // Loads the file, decoding with the named encoding (empty: detect).
     // False, with the editor unchanged, when the file cannot be loaded.
     bool LoadFile(const wxString& path, const wxString& encodingName);
-    // Saves into the editor's encoding; offers UTF-8 when a character cannot
-    // be written. False leaves the file, the text and the modified state as
-    // they were; the caller reports the failure.
-    bool SaveFile(const wxString& path, bool chooseSyntax);
+    // Saves into the editor's encoding. Anything but kSaved leaves the file,
+    // the text and the modified state as they were: kWriteFailed with the
+    // reason in GetSaveErrorMessage, kNotEncodable when a character cannot
+    // be written in the encoding (the caller may offer SaveFileAsUtf8).
+    Vx_SaveOutcome SaveFile(const wxString& path, bool chooseSyntax);
+    // Switches to UTF-8 with a byte-order mark and saves; when the save
+    // fails the previous encoding choice comes back.
+    Vx_SaveOutcome SaveFileAsUtf8(const wxString& path, bool chooseSyntax);
     void ReloadFile(const wxString& encodingName);
-    // Why the last save could not write the file; empty when it could, and
-    // when the user declined the switch to UTF-8.
+    // Why the last save could not write the file; empty when it could.
     const wxString& GetSaveErrorMessage() const { return m_saveError; }
     void SetEncodingByName(const wxString& name);
     void SetWriteBom(bool on);
@@ -122,7 +132,59 @@ public:
     // Removes spaces and tabs before every line end (one undo step).
     void TrimTrailingBlanks();
 
+    // --- state saved with the text ---
+    // Catalogue index of the encoding used for saving.
+    int GetEncoding() const { return m_encoding; }
+    bool GetWriteBom() const { return m_writeBom; }
+    // The encoding or byte-order-mark choice changed since the last load or save.
+    bool IsPropertyModified() const { return m_propertyModified; }
+    // The file's modification time as last seen; invalid when unknown.
+    const wxDateTime& GetFileTime() const { return m_fileTime; }
+    int GetSyntaxIndex() const { return m_syntaxIndex; }
+    int GetStyleIndex() const { return m_styleIndex; }
+
+    // --- options ---
+    bool IsTrimOnSave() const { return m_trimOnSave; }
+    void SetTrimOnSave(bool on) { m_trimOnSave = on; }
+    void SetMarkBracePair(bool on) { m_markBracePair = on; }
+    // The line-number margin is wanted; its width follows the line count
+    // when the width is dynamic.
+    bool IsShowLineNumbersOption() const { return m_showLineNumbers; }
+    void SetShowLineNumbersOption(bool on) { m_showLineNumbers = on; }
+    bool IsDynamicLineNumberWidth() const { return m_dynamicLineNumberWidth; }
+    void SetDynamicLineNumberWidth(bool on) { m_dynamicLineNumberWidth = on; }
+    // Fixed line-number margin width in pixels.
+    int GetLineNumberWidth() const { return m_lineNumberWidth; }
+    // Only the active editor stores view changes.
+    bool IsActive() const { return m_active; }
+
     // Menu popped up on right click, owned by the main window.
+    wxMenu* GetContextMenu() const { return m_contextMenu; }
+    void SetContextMenu(wxMenu* menu) { m_contextMenu = menu; }
+
+protected:
+    void OnMarginClick(wxStyledTextEvent& event);
+    void OnUpdateUI(wxStyledTextEvent& event);
+    void OnModified(wxStyledTextEvent& event);
+    void OnZoom(wxStyledTextEvent& event);
+    void OnCharAdded(wxStyledTextEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void SetActiveFlag(bool on) { m_active = on; }
+
+private:
+    static int DefaultEncodingIndex();
+    int LineNumberDigitWidth();
+    // Moves the caret to a line found by a marker search; false for -1.
+    bool GotoMarkedLine(int line);
+    // TrimTrailingBlanks, telling whether anything was removed.
+    bool TrimBlanks();
+    // SaveTextToFile of the whole text (strict: refuse what the encoding
+    // cannot hold).
+    Vx_SaveOutcome WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
+    // What a successful save changes: the path, the file state, the save point.
+    void SavedAs(const wxString& path, bool chooseSyntax);
+
     wxMenu* m_contextMenu = nullptr;
     bool m_markBracePair = true;
     wxString m_filePath;
@@ -148,28 +210,7 @@ public:
     int m_lineNumberWidth;
     // Digits the dynamic width was last set for; -1 forces a recomputation.
     int m_lineNumberDigits = -1;
-    // Only the active editor stores view changes.
     bool m_active = false;
-
-protected:
-    void OnMarginClick(wxStyledTextEvent& event);
-    void OnUpdateUI(wxStyledTextEvent& event);
-    void OnModified(wxStyledTextEvent& event);
-    void OnZoom(wxStyledTextEvent& event);
-    void OnCharAdded(wxStyledTextEvent& event);
-    void OnSize(wxSizeEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
-
-private:
-    static int DefaultEncodingIndex();
-    int LineNumberDigitWidth();
-    // Moves the caret to a line found by a marker search; false for -1.
-    bool GotoMarkedLine(int line);
-    // TrimTrailingBlanks, telling whether anything was removed.
-    bool TrimBlanks();
-    // SaveTextToFile of the whole text: 0 written, 1 write failure, 2 a
-    // character the encoding cannot hold (strict only).
-    int WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
 
     wxString m_saveError;
     bool m_lineTooLongToEdit = false;

@@ -7,7 +7,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <climits>
@@ -210,64 +209,61 @@ void Vx_ScintillaCtrl::ReloadFile(const wxString& encodingName) {
 // ---------------------------------------------------------------------------
 // Saving
 
-int Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
-                                bool strict) {
+Vx_SaveOutcome Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
+                                           bool strict) {
     const char* text = GetCharacterPointer();
     const size_t length = static_cast<size_t>(GetLength());
     SaveTextDetails details;
     const int result = Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom,
                                                                 strict, &details);
     m_saveError = result == kSaveWriteFailed ? details.message : wxString();
-    return result;
+    if (result == kSaveOk) return Vx_SaveOutcome::kSaved;
+    return result == kSaveNotEncodable ? Vx_SaveOutcome::kNotEncodable : Vx_SaveOutcome::kWriteFailed;
 }
 
-bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
-    bool trimmed = false;
-    if (m_trimOnSave) trimmed = TrimBlanks();
+void Vx_ScintillaCtrl::SavedAs(const wxString& path, bool chooseSyntax) {
+    m_filePath = path;
+    StampFileTime();
+    SetSavePoint();
+    SetPropertyModified(false);
+    if (chooseSyntax) ChooseSyntaxForFile(path);
+}
 
-    wxString name = GetEncodingName(m_encoding);
-    int result = WriteText(path, name, m_writeBom, true);
+Vx_SaveOutcome Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
+    const bool trimmed = m_trimOnSave && TrimBlanks();
+    const wxString name = GetEncodingName(m_encoding);
+    Vx_SaveOutcome outcome = WriteText(path, name, m_writeBom, true);
+    // UTF-8 holds everything the component holds, stray bytes included.
+    if (outcome == Vx_SaveOutcome::kNotEncodable && GetEncodingKind(m_encoding) == kEncodingUtf8)
+        outcome = WriteText(path, name, m_writeBom, false);
+    if (outcome == Vx_SaveOutcome::kSaved) {
+        SavedAs(path, chooseSyntax);
+        return outcome;
+    }
+    // Nothing was written: the text stays as it was before the save began.
+    if (trimmed) Undo();
+    return outcome;
+}
 
+Vx_SaveOutcome Vx_ScintillaCtrl::SaveFileAsUtf8(const wxString& path, bool chooseSyntax) {
     const int oldEncoding = m_encoding;
     const bool oldWriteBom = m_writeBom;
     const bool oldPropertyModified = m_propertyModified;
-    bool switchedToUtf8 = false;
-    if (result == kSaveNotEncodable) {
-        if (name.Lower() == "utf-8") {
-            result = WriteText(path, name, m_writeBom, false);
-        } else {
-            const int answer = wxMessageBox(_("The saved document contained characters\n"
-                                              "which were illegal in the selected encoding.\n"
-                                              "Do you want convert encoding to UTF-8.\n\n"),
-                                            g_appName, wxYES_NO | wxICON_QUESTION, this);
-            if (answer == wxYES) {
-                SetEncodingByName("utf-8");
-                SetWriteBom(true);
-                switchedToUtf8 = true;
-                name = GetEncodingName(m_encoding);
-                result = WriteText(path, name, m_writeBom, false);
-            }
-        }
+    const bool trimmed = m_trimOnSave && TrimBlanks();
+    SetEncodingByName("utf-8");
+    SetWriteBom(true);
+    const Vx_SaveOutcome outcome = WriteText(path, GetEncodingName(m_encoding), m_writeBom, false);
+    if (outcome == Vx_SaveOutcome::kSaved) {
+        SavedAs(path, chooseSyntax);
+        return outcome;
     }
-
-    if (result == kSaveOk) {
-        m_filePath = path;
-        StampFileTime();
-        SetSavePoint();
-        SetPropertyModified(false);
-        if (chooseSyntax) ChooseSyntaxForFile(path);
-        return true;
-    }
-
-    // Nothing was written: the text and the modified state stay as they
+    // Nothing was written: the text and the encoding choice stay as they
     // were before the save began.
-    if (switchedToUtf8) {
-        m_encoding = oldEncoding;
-        m_writeBom = oldWriteBom;
-        m_propertyModified = oldPropertyModified;
-    }
+    m_encoding = oldEncoding;
+    m_writeBom = oldWriteBom;
+    m_propertyModified = oldPropertyModified;
     if (trimmed) Undo();
-    return false;
+    return outcome;
 }
 
 // ---------------------------------------------------------------------------

@@ -245,7 +245,7 @@ void Vx_MainFrame::OnStatusBarSize(wxSizeEvent& event) {
 }
 
 void Vx_MainFrame::ChooseInitialDirectory() {
-    wxString path = m_currentEditor ? m_currentEditor->m_filePath : wxString();
+    wxString path = m_currentEditor ? m_currentEditor->GetFilePath() : wxString();
     if (path.empty() && m_recentFiles->GetCount() > 0) path = m_recentFiles->GetEntry(0);
     if (!path.empty()) {
         GoToDirectory(path);
@@ -461,6 +461,6 @@ void Vx_MainFrame::UpdateCaptions(int group, int document) {
     }
     if (document == pageGroup->GetActiveIndex()) {
         if (m_notebook->GetPageText(group) != caption) m_notebook->SetPageText(group, caption);
-        if (group == m_currentGroup) SetTitle(FileNameForDisplay(editor->m_filePath) + " - " + g_appName);
+        if (group == m_currentGroup) SetTitle(FileNameForDisplay(editor->GetFilePath()) + " - " + g_appName);
     }
 }

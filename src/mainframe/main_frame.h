@@ -34,8 +34,25 @@ class wxStatusBar;
 class wxToolBar;
 struct Vx_CommandMenus;
 
-// Answers of the save questions: the toolkit's dialog ids.
-enum Vx_SaveAnswer : int { kSaveYes = wxID_YES, kSaveNo = wxID_NO, kSaveCancel = wxID_CANCEL };
+// How saving a document ended.
+enum class Vx_SaveAnswer {
+    kYes,     // saved, or nothing needed saving
+    kNo,      // the user chose not to save
+    kCancel,  // the user cancelled (the question or the file dialog)
+    kFailed,  // the file could not be written; the user was told why
+};
+
+// Where a path stands among the open documents.
+struct Vx_DocumentMatch {
+    enum class Kind {
+        kOpen,           // open as document `document` of group `group`
+        kDirectoryGroup, // not open; group `group` shows its directory
+        kNone,           // not open; no group shows its directory
+    };
+    Kind kind = Kind::kNone;
+    int group = -1;
+    int document = -1;
+};
 
 class Vx_MainFrame : public wxFrame, public Vx_DocumentOpener {
 public:
@@ -56,9 +73,9 @@ public:
     // Files of the command line: the current editor gets the focus, then
     // each non-empty path is opened.
     void OpenCommandLineFiles(const wxArrayString& paths);
-    // > 0 when the file is open (and now active); 0 when no group shows its
-    // directory; -(g + 1) when group g should take it.
-    int FindDocumentGroup(const wxString& path);
+    // Whether the file is open, or else which group shows its directory
+    // (the current one when several do).
+    Vx_DocumentMatch FindDocumentGroup(const wxString& path) const;
     // True when the path names a readable file; otherwise logs why.
     bool CheckOpenPath(const wxString& path);
     // Why the path cannot be opened ("This file does not exist:" and the
@@ -92,7 +109,7 @@ public:
     bool ArePageGroupsEnabled() const { return m_pageGroups; }
 
     // --- saving and closing ---
-    int SaveDocument(int group, int document, bool ask, bool saveAs);
+    Vx_SaveAnswer SaveDocument(int group, int document, bool ask, bool saveAs);
     void SaveAllDocuments();
     bool QuerySaveDocument(int group, int document);
     bool QuerySaveGroup(int group);
@@ -183,6 +200,9 @@ private:
 
     // Saving helpers (main_frame_close.cpp).
     wxString AskSavePath(const wxString& startPath, const wxString& fileName, bool saveAs);
+    // Writes the document to target, offering UTF-8 when its encoding cannot
+    // hold the text, and tells the user why a save failed.
+    Vx_SaveAnswer WriteDocument(Vx_Edit* editor, const wxString& target, bool chooseSyntax);
     void RememberClosingDocument(Vx_Edit* editor);
     // The editor of a document of the group; an index out of range means the
     // group's active document, and document becomes the index used.
@@ -229,8 +249,6 @@ private:
     bool m_pageGroups = false;
     int m_nextStripId;
     bool m_closing = false;
-    // The last SaveDocument answered "no" because writing failed.
-    bool m_saveFailed = false;
     // Non-zero while SaveDocument or the Open dialog runs (their questions
     // and dialogs run event loops of their own); close requests are refused
     // then. m_windowClosed is set once the window has decided to close.

@@ -59,7 +59,7 @@ void Vx_MainFrame::CheckGroupExternalChanges(int group) {
     for (size_t index = 0; index < pageGroup->GetDocumentCount();) {
         Vx_Edit* editor = pageGroup->GetDocument(index);
         const int document = static_cast<int>(index);
-        const wxString path = editor->m_filePath;
+        const wxString path = editor->GetFilePath();
         if (path.empty()) {
             ++index;
             continue;

@@ -37,26 +37,34 @@ wxString Vx_MainFrame::AskSavePath(const wxString& startPath, const wxString& fi
     return chosen.empty() ? wxString() : chosen[0];
 }
 
-int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
+Vx_SaveAnswer Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
     wxRecursionGuard saving(m_dialogDepth);
-    m_saveFailed = false;
     Vx_Edit* editor = DocumentOrActive(group, document);
-    if (!editor) return kSaveNo;
+    if (!editor) return Vx_SaveAnswer::kNo;
     Vx_PageGroup* pageGroup = GetGroup(group);
 
-    const wxString oldPath = editor->m_filePath;
-    const wxString name = oldPath.empty() ? editor->m_caption : oldPath;
-    int answer = kSaveYes;
+    const wxString oldPath = editor->GetFilePath();
+    const wxString name = oldPath.empty() ? editor->GetCaption() : oldPath;
+    Vx_SaveAnswer answer = Vx_SaveAnswer::kYes;
     if (editor->IsModified() && ask) {
         ActivateDocument(group, document);
-        wxMessageDialog question(this, _("Do you want to save this file?") + "\n\n" + FileNameForDisplay(name), g_appName,
-                                 wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        answer = question.ShowModal();
+        wxMessageDialog question(this, _("Do you want to save this file?") + "\n\n" + FileNameForDisplay(name),
+                                 g_appName, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        switch (question.ShowModal()) {
+            case wxID_YES:
+                break;
+            case wxID_NO:
+                answer = Vx_SaveAnswer::kNo;
+                break;
+            default:
+                answer = Vx_SaveAnswer::kCancel;
+                break;
+        }
     }
 
     wxString target;
     bool fromDialog = false;
-    if (saveAs || (answer == kSaveYes && editor->IsModified())) {
+    if (saveAs || (answer == Vx_SaveAnswer::kYes && editor->IsModified())) {
         if (!saveAs && !oldPath.empty()) {
             target = oldPath;
         } else {
@@ -64,38 +72,50 @@ int Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool saveAs) {
             if (start.empty() && m_recentFiles->GetCount() > 0) start = m_recentFiles->GetEntry(0);
             target = AskSavePath(start, wxFileName(name).GetFullName(), saveAs);
             if (target.empty()) {
-                answer = kSaveCancel;
+                answer = Vx_SaveAnswer::kCancel;
             } else {
-                answer = kSaveYes;
+                answer = Vx_SaveAnswer::kYes;
                 fromDialog = true;
             }
         }
     }
-    if (answer == kSaveYes && !target.empty() && !editor->SaveFile(target, fromDialog)) {
-        // The writer knows why (a full disk, a refused permission): say it.
-        wxString message = _("Cannot save this file:") + "\n\n" + FileNameForDisplay(target);
-        if (!editor->GetSaveErrorMessage().empty()) message += "\n\n" + editor->GetSaveErrorMessage();
-        wxMessageDialog error(this, message, g_appName, wxOK | wxICON_ERROR);
-        error.ShowModal();
-        answer = kSaveNo;
-        m_saveFailed = true;
-    }
+    if (answer == Vx_SaveAnswer::kYes && !target.empty()) answer = WriteDocument(editor, target, fromDialog);
 
     UpdateCaptions(group, document);
-    if (!IsSameFilePath(editor->m_filePath, oldPath)) {
+    if (!IsSameFilePath(editor->GetFilePath(), oldPath)) {
         // Saved under a new name: a document among files of another folder
         // moves into a group of its own.
-        editor->m_caption = wxFileName(editor->m_filePath).GetFullName();
+        editor->SetCaption(wxFileName(editor->GetFilePath()).GetFullName());
         for (size_t i = 0; i < pageGroup->GetDocumentCount(); ++i) {
             Vx_Edit* other = pageGroup->GetDocument(i);
-            if (other == editor || other->m_filePath.empty()) continue;
-            if (!IsSameFileDirectory(other->m_filePath, editor->m_filePath))
+            if (other == editor || other->GetFilePath().empty()) continue;
+            if (!IsSameFileDirectory(other->GetFilePath(), editor->GetFilePath()))
                 MoveDocumentToNewGroup(group, pageGroup->IndexOf(editor));
             break;
         }
         UpdateCaptions(-1, -1);
     }
     return answer;
+}
+
+Vx_SaveAnswer Vx_MainFrame::WriteDocument(Vx_Edit* editor, const wxString& target, bool chooseSyntax) {
+    Vx_SaveOutcome outcome = editor->SaveFile(target, chooseSyntax);
+    if (outcome == Vx_SaveOutcome::kNotEncodable) {
+        const int answer = wxMessageBox(_("The saved document contained characters\n"
+                                          "which were illegal in the selected encoding.\n"
+                                          "Do you want convert encoding to UTF-8.\n\n"),
+                                        g_appName, wxYES_NO | wxICON_QUESTION, this);
+        // Declined, nothing is written: that counts as a failed save, so that
+        // a document being closed stays open with its text.
+        if (answer == wxYES) outcome = editor->SaveFileAsUtf8(target, chooseSyntax);
+    }
+    if (outcome == Vx_SaveOutcome::kSaved) return Vx_SaveAnswer::kYes;
+    // The writer knows why (a full disk, a refused permission): say it.
+    wxString message = _("Cannot save this file:") + "\n\n" + FileNameForDisplay(target);
+    if (!editor->GetSaveErrorMessage().empty()) message += "\n\n" + editor->GetSaveErrorMessage();
+    wxMessageDialog error(this, message, g_appName, wxOK | wxICON_ERROR);
+    error.ShowModal();
+    return Vx_SaveAnswer::kFailed;
 }
 
 void Vx_MainFrame::SaveAllDocuments() {
@@ -119,7 +139,7 @@ void Vx_MainFrame::SaveAllDocuments() {
         for (int group = 0; group < GetGroupCount(); ++group) {
             const int index = GetGroup(group)->IndexOf(editor);
             if (index < 0) continue;
-            if (SaveDocument(group, index, false, false) == kSaveCancel) return;
+            if (SaveDocument(group, index, false, false) == Vx_SaveAnswer::kCancel) return;
             break;
         }
     }
@@ -127,7 +147,7 @@ void Vx_MainFrame::SaveAllDocuments() {
 }
 
 void Vx_MainFrame::RememberClosingDocument(Vx_Edit* editor) {
-    const wxString& path = editor->m_filePath;
+    const wxString& path = editor->GetFilePath();
     if (path.empty()) return;
     m_recentFiles->AddEntry(path);
     m_caretPositions.Remember(path, editor->GetCurrentPos(), editor->GetFirstVisibleLine());
@@ -138,10 +158,10 @@ bool Vx_MainFrame::QuerySaveDocument(int group, int document) {
     if (!editor) return true;
     if (editor->IsModified()) {
         ActivateDocument(group, document);
-        const int answer = SaveDocument(group, document, true, false);
+        const Vx_SaveAnswer answer = SaveDocument(group, document, true, false);
         // A save that failed keeps the document open: closing it now would
         // lose the text the user asked to keep.
-        if (answer == kSaveCancel || m_saveFailed) return false;
+        if (answer == Vx_SaveAnswer::kCancel || answer == Vx_SaveAnswer::kFailed) return false;
     }
     RememberClosingDocument(editor);
     return true;

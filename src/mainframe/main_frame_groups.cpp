@@ -33,8 +33,8 @@ Vx_Edit* Vx_MainFrame::DocumentOrActive(int group, int& document) const {
 
 Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
     auto* editor = new Vx_Edit(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    editor->m_contextMenu = m_editorPopup.get();
-    editor->m_caption = name;
+    editor->SetContextMenu(m_editorPopup.get());
+    editor->SetCaption(name);
     editor->SetDropTarget(new Vx_eEditorDropTarget(editor, [this](const wxString& file) {
         // Opening may close or move this editor: open once the drop is over.
         CallAfter([this, file] { OpenFile(file, true); });
@@ -66,7 +66,7 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_currentEditor = pageGroup->GetDocument(document);
 
     const wxString caption = Vx_PageGroup::MakeCaption(m_currentEditor);
-    const wxString& path = m_currentEditor->m_filePath;
+    const wxString& path = m_currentEditor->GetFilePath();
     m_notebook->SetPageBitmap(m_currentGroup, wxArtProvider::GetBitmapBundle(
                                                   path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU));
     m_notebook->SetPageText(m_currentGroup, caption);
@@ -117,7 +117,7 @@ bool Vx_MainFrame::FindOpenDocument(const wxString& path, bool currentGroupOnly)
         Vx_PageGroup* group = GetGroup(groupIndex);
         if (!group) return false;
         for (size_t i = 0; i < group->GetDocumentCount(); ++i) {
-            if (IsSameFilePath(group->GetDocument(i)->m_filePath, path)) {
+            if (IsSameFilePath(group->GetDocument(i)->GetFilePath(), path)) {
                 ActivateDocument(groupIndex, static_cast<int>(i));
                 return true;
             }
@@ -213,7 +213,7 @@ void Vx_MainFrame::OnNotebookTabRightUp(wxAuiNotebookEvent& event) {
 void Vx_MainFrame::OnNotebookTabDClick(wxAuiNotebookEvent& event) {
     Vx_PageGroup* group = GetGroup(event.GetSelection());
     Vx_Edit* editor = group ? group->GetActiveDocument() : nullptr;
-    if (editor) GoToDirectory(editor->m_filePath);
+    if (editor) GoToDirectory(editor->GetFilePath());
 }
 
 int Vx_MainFrame::GroupOfStrip(wxObject* strip) const {
@@ -237,5 +237,5 @@ void Vx_MainFrame::OnStripTabRightUp(wxAuiNotebookEvent& event) {
 void Vx_MainFrame::OnStripTabDClick(wxAuiNotebookEvent& event) {
     Vx_PageGroup* group = GetGroup(GroupOfStrip(event.GetEventObject()));
     Vx_Edit* editor = group ? group->GetActiveDocument() : nullptr;
-    if (editor) GoToDirectory(editor->m_filePath);
+    if (editor) GoToDirectory(editor->GetFilePath());
 }

@@ -84,7 +84,7 @@ void Vx_MainFrame::OnMenuCommand(wxCommandEvent& event) {
             ActivateNeighbourGroup(true);
             break;
         case kGoToCurrentDir:
-            if (m_currentEditor) GoToDirectory(m_currentEditor->m_filePath);
+            if (m_currentEditor) GoToDirectory(m_currentEditor->GetFilePath());
             break;
         case kReadOnly:
             // A line too long to edit would freeze the window at every key.

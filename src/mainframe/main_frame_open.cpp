@@ -32,21 +32,24 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
         NewDocument(wxString::Format(_("Untitled %d"), m_untitledCounter));
         return;
     }
-    const int found = FindDocumentGroup(path);
-    if (found >= 1) return;
+    const Vx_DocumentMatch found = FindDocumentGroup(path);
+    if (found.kind == Vx_DocumentMatch::Kind::kOpen) {
+        ActivateDocument(found.group, found.document);
+        return;
+    }
     if (validate && !CheckOpenPath(path)) return;
 
     const wxString name = wxFileName(path).GetFullName();
     Vx_Edit* target = nullptr;
-    if (m_currentEditor && m_pageGroups && found < 0) {
-        const int group = -found - 1;
+    if (m_currentEditor && m_pageGroups && found.kind == Vx_DocumentMatch::Kind::kDirectoryGroup) {
+        const int group = found.group;
         const int document = AddDocumentToGroup(group, name);
         Vx_PageGroup* pageGroup = GetGroup(group);
         target = pageGroup->GetDocument(document);
         ActivateDocument(group, document);
         pageGroup->GetStrip()->MakeTabVisibleAfterLayout(document);
         pageGroup->GetStrip()->Refresh();
-    } else if (m_currentEditor && !m_currentEditor->IsModified() && m_currentEditor->m_filePath.empty()) {
+    } else if (m_currentEditor && !m_currentEditor->IsModified() && m_currentEditor->GetFilePath().empty()) {
         // An untouched untitled document takes the file.
         target = m_currentEditor;
     } else {
@@ -56,7 +59,7 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
 
     const bool loaded = target->LoadFile(path, wxString());
     if (loaded || !validate) {
-        target->m_caption = name;
+        target->SetCaption(name);
         // The history lists closed files; an open file is not in it.
         m_recentFiles->RemoveEntry(path);
         const bool restore = !g_config || Vx_ConfigPath(*g_config, "/CaretPos")->ReadBool("Restore", true);
@@ -72,22 +75,21 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
     }
 }
 
-int Vx_MainFrame::FindDocumentGroup(const wxString& path) {
+Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
     const wxString directory = FileDirectory(path);
-    int candidate = 0;
+    Vx_DocumentMatch match;
     for (int i = 0; i < GetGroupCount(); ++i) {
         Vx_PageGroup* group = GetGroup(i);
         if (!group || group->GetDocumentCount() == 0) continue;
-        if (FilePathKey(FileDirectory(group->GetDocument(0)->m_filePath)) != FilePathKey(directory)) continue;
+        if (FilePathKey(FileDirectory(group->GetDocument(0)->GetFilePath())) != FilePathKey(directory)) continue;
         for (size_t j = 0; j < group->GetDocumentCount(); ++j) {
-            if (IsSameFilePath(group->GetDocument(j)->m_filePath, path)) {
-                ActivateDocument(i, static_cast<int>(j));
-                return i + 1;
-            }
+            if (IsSameFilePath(group->GetDocument(j)->GetFilePath(), path))
+                return {Vx_DocumentMatch::Kind::kOpen, i, static_cast<int>(j)};
         }
-        if (candidate == 0 || i == m_notebook->GetSelection()) candidate = i + 1;
+        if (match.kind == Vx_DocumentMatch::Kind::kNone || i == m_notebook->GetSelection())
+            match = {Vx_DocumentMatch::Kind::kDirectoryGroup, i, -1};
     }
-    return -candidate;
+    return match;
 }
 
 wxString Vx_MainFrame::OpenPathProblem(const wxString& path) {
@@ -139,7 +141,7 @@ void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
 
 void Vx_MainFrame::ShowOpenDialog() {
     wxRecursionGuard asking(m_dialogDepth);
-    wxString start = m_currentEditor ? m_currentEditor->m_filePath : wxString();
+    wxString start = m_currentEditor ? m_currentEditor->GetFilePath() : wxString();
     if (start.empty() && m_recentFiles->GetCount() > 0) start = m_recentFiles->GetEntry(0);
     const DialogFilters filters = MakeDialogFilters(start);
     wxFileDialog dialog(this, _("Open File"), FileDirectoryWithSeparator(start), wxString(), filters.wildcard,

@@ -90,6 +90,6 @@ wxString Vx_PageGroup::GetDocumentCaption(size_t index) const {
 }
 
 wxString Vx_PageGroup::MakeCaption(const Vx_Edit* editor) {
-    const wxString shown = FileNameForDisplay(editor->m_caption);
+    const wxString shown = FileNameForDisplay(editor->GetCaption());
     return editor->IsModified() ? "*" + shown : shown;
 }

@@ -94,14 +94,14 @@ TEST_F(EditTest, StampingAndSavingTakeTheFileAsItIsNow) {
 
     // The editor's own save is no change.
     m_edit->AddText("edit");
-    ASSERT_TRUE(m_edit->SaveFile(wxString::FromUTF8(path), false));
+    ASSERT_EQ(m_edit->SaveFile(wxString::FromUTF8(path), false), Vx_SaveOutcome::kSaved);
     EXPECT_EQ(m_edit->GetDiskChange(), DiskChange::kNone);
 }
 
 TEST_F(EditTest, AnEditorWithoutAFileHasNoneOnDisk) {
-    EXPECT_FALSE(m_edit->m_fileTime.IsValid());
+    EXPECT_FALSE(m_edit->GetFileTime().IsValid());
     m_edit->StampFileTime();
-    EXPECT_FALSE(m_edit->m_fileTime.IsValid());
+    EXPECT_FALSE(m_edit->GetFileTime().IsValid());
     EXPECT_EQ(m_edit->GetDiskChange(), DiskChange::kGone);
 }
 

@@ -100,7 +100,7 @@ TEST_F(BraceTest, MatchedBadAndNoBrace) {
     EXPECT_EQ(*wxWHITE, ColourAt(0));
     EXPECT_EQ(*wxWHITE, ColourAt(6));
 
-    m_edit->m_markBracePair = false;
+    m_edit->SetMarkBracePair(false);
     PlaceCaret(4);
     EXPECT_EQ(*wxWHITE, ColourAt(0));
 }
@@ -230,11 +230,11 @@ TEST_F(EditTest, MarginsAndMarkersAsConstructed) {
     EXPECT_EQ(wxSTC_CACHE_DOCUMENT, m_edit->GetLayoutCache());
     EXPECT_FALSE(m_edit->IndicatorGetUnder(kIndicatorSearch));
     EXPECT_EQ(0, m_edit->GetWindowStyleFlag() & wxTAB_TRAVERSAL);
-    EXPECT_EQ(6 * m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9"), m_edit->m_lineNumberWidth);
-    EXPECT_EQ(-1, m_edit->m_syntaxIndex);
-    EXPECT_EQ(-1, m_edit->m_styleIndex);
+    EXPECT_EQ(6 * m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9"), m_edit->GetLineNumberWidth());
+    EXPECT_EQ(-1, m_edit->GetSyntaxIndex());
+    EXPECT_EQ(-1, m_edit->GetStyleIndex());
     EXPECT_TRUE(m_edit->GetFilePath().empty());
-    EXPECT_FALSE(m_edit->m_fileTime.IsValid());
+    EXPECT_FALSE(m_edit->GetFileTime().IsValid());
     EXPECT_FALSE(m_edit->IsModified());
 }
 
@@ -242,8 +242,8 @@ class LineNumberTest : public EditTest {
 protected:
     void SetUp() override {
         EditTest::SetUp();
-        m_edit->m_showLineNumbers = true;
-        m_edit->m_dynamicLineNumberWidth = true;
+        m_edit->SetShowLineNumbersOption(true);
+        m_edit->SetDynamicLineNumberWidth(true);
         m_digit = m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9");
     }
     int m_digit = 0;
@@ -273,10 +273,10 @@ TEST_F(LineNumberTest, DynamicWidthGrowsAtTheHundredthLine) {
 }
 
 TEST_F(LineNumberTest, FixedWidthAndHidden) {
-    m_edit->m_dynamicLineNumberWidth = false;
+    m_edit->SetDynamicLineNumberWidth(false);
     m_edit->UpdateLineNumberMargin();
-    EXPECT_EQ(m_edit->m_lineNumberWidth, m_edit->GetMarginWidth(kMarginLineNumbers));
-    m_edit->m_showLineNumbers = false;
+    EXPECT_EQ(m_edit->GetLineNumberWidth(), m_edit->GetMarginWidth(kMarginLineNumbers));
+    m_edit->SetShowLineNumbersOption(false);
     m_edit->UpdateLineNumberMargin();
     EXPECT_EQ(0, m_edit->GetMarginWidth(kMarginLineNumbers));
     EXPECT_FALSE(m_edit->IsShowLineNumbers());
@@ -432,7 +432,7 @@ TEST_F(EditTest, ContextMenuPopsUpTheMenuItIsGiven) {
         return edit->GetEventHandler()->ProcessEvent(event);
     };
 
-    edit->m_contextMenu = &menu;
+    edit->SetContextMenu(&menu);
     EXPECT_TRUE(rightClick());
     EXPECT_EQ(&menu, edit->m_popped);
     EXPECT_EQ(wxDefaultPosition, edit->m_at) << "at the mouse position";
@@ -441,7 +441,7 @@ TEST_F(EditTest, ContextMenuPopsUpTheMenuItIsGiven) {
     edit->m_popped = nullptr;
     bool reachedParent = false;
     m_frame->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent&) { reachedParent = true; });
-    edit->m_contextMenu = nullptr;
+    edit->SetContextMenu(nullptr);
     rightClick();
     EXPECT_EQ(nullptr, edit->m_popped);
     EXPECT_TRUE(reachedParent);
@@ -462,18 +462,18 @@ TEST_F(EditTest, SearchHighlightFillsAndClearsIndicatorOne) {
 TEST_F(EditTest, OnlyOneEditorIsActive) {
     Vx_Edit* other = new Vx_Edit(m_frame);
     m_edit->SetActive();
-    EXPECT_EQ(m_edit, Vx_Edit::s_activeEdit);
-    EXPECT_TRUE(m_edit->m_active);
+    EXPECT_EQ(m_edit, Vx_Edit::GetActiveEdit());
+    EXPECT_TRUE(m_edit->IsActive());
     other->SetActive();
-    EXPECT_EQ(other, Vx_Edit::s_activeEdit);
-    EXPECT_FALSE(m_edit->m_active);
-    EXPECT_TRUE(other->m_active);
+    EXPECT_EQ(other, Vx_Edit::GetActiveEdit());
+    EXPECT_FALSE(m_edit->IsActive());
+    EXPECT_TRUE(other->IsActive());
     delete other;
-    EXPECT_EQ(nullptr, Vx_Edit::s_activeEdit);
+    EXPECT_EQ(nullptr, Vx_Edit::GetActiveEdit());
     m_edit->SetActive();
     delete m_edit;  // the frame must not see it again
     m_edit = nullptr;
-    EXPECT_EQ(nullptr, Vx_Edit::s_activeEdit);
+    EXPECT_EQ(nullptr, Vx_Edit::GetActiveEdit());
 }
 
 TEST_F(EditTest, WithoutASyntaxTheTextStaysUnstyledAndNothingIsStored) {
@@ -488,7 +488,7 @@ TEST_F(EditTest, WithoutASyntaxTheTextStaysUnstyledAndNothingIsStored) {
     EXPECT_EQ(nullptr, m_edit->GetStyleSheet());
     EXPECT_TRUE(m_edit->GetSyntaxDescription().empty());
     m_edit->ChooseSyntaxForFile("/tmp/x.cpp");
-    EXPECT_EQ(-1, m_edit->m_syntaxIndex);
+    EXPECT_EQ(-1, m_edit->GetSyntaxIndex());
     EXPECT_FALSE(m_edit->RefreshOnIdle());
     m_edit->SetZoom(3);  // stores nothing without a syntax, and does not fail
     EXPECT_EQ(3, m_edit->GetZoom());

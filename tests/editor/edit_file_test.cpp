@@ -102,16 +102,16 @@ TEST_P(RoundTripTest, SavesBackTheSameBytes) {
     const std::string in = Write("in.txt", c.bytes);
     ASSERT_TRUE(m_edit->LoadFile(in, c.encoding)) << c.name;
     if (*c.encoding) {
-        EXPECT_EQ(FindEncoding(c.encoding), m_edit->m_encoding) << c.name;
+        EXPECT_EQ(FindEncoding(c.encoding), m_edit->GetEncoding()) << c.name;
     }
-    EXPECT_EQ(c.bom, m_edit->m_writeBom) << c.name;
+    EXPECT_EQ(c.bom, m_edit->GetWriteBom()) << c.name;
     EXPECT_FALSE(m_edit->IsModified()) << c.name;
     EXPECT_EQ(in, m_edit->GetFilePath()) << c.name;
-    EXPECT_TRUE(m_edit->m_fileTime.IsValid());
+    EXPECT_TRUE(m_edit->GetFileTime().IsValid());
     EXPECT_FALSE(m_edit->CanUndo()) << "loading is not an edit";
 
     const std::string out = m_dir.Path("out.txt");
-    ASSERT_TRUE(m_edit->SaveFile(out, false)) << c.name;
+    ASSERT_EQ(m_edit->SaveFile(out, false), Vx_SaveOutcome::kSaved) << c.name;
     EXPECT_EQ(c.bytes, ReadFileBytes(out)) << c.name;
     EXPECT_EQ(out, m_edit->GetFilePath());
     EXPECT_FALSE(m_edit->IsModified());
@@ -181,10 +181,10 @@ TEST_F(EditFileTest, SampleFilesOfEveryFamilyComeBackByteForByte) {
                 std::string(sample.iconvName) + " " + sample.file + " ending " + std::to_string(e);
             ASSERT_TRUE(m_edit->LoadFile(Write("sample.txt", bytes), "")) << label;
             EXPECT_EQ(modes[e], m_edit->GetEOLMode()) << label;
-            EXPECT_EQ(*sample.mark != 0, m_edit->m_writeBom) << label;
-            ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("saved.txt"), false)) << label;
+            EXPECT_EQ(*sample.mark != 0, m_edit->GetWriteBom()) << label;
+            ASSERT_EQ(m_edit->SaveFile(m_dir.Path("saved.txt"), false), Vx_SaveOutcome::kSaved) << label;
             EXPECT_TRUE(bytes == m_dir.Read("saved.txt"))
-                << label << " detected as " << GetEncodingName(m_edit->m_encoding);
+                << label << " detected as " << GetEncodingName(m_edit->GetEncoding());
         }
     }
 }
@@ -359,9 +359,9 @@ TEST_F(EditFileTest, LinesTooLongToEditOpenReadOnlyWithTheReason) {
 }
 
 TEST_F(EditFileTest, RefusedLoadsLeaveTheEditorAsItWas) {
-    m_edit->SetText("keep me");
-    m_edit->m_filePath = "/earlier/file.txt";
-    const int encoding = m_edit->m_encoding;
+    const std::string earlier = Write("earlier.txt", "keep me");
+    ASSERT_TRUE(m_edit->LoadFile(earlier, wxString()));
+    const int encoding = m_edit->GetEncoding();
 
     // 2 GiB of nothing: a sparse file, no disk space needed.
     const std::string huge = m_dir.Path("huge.txt");
@@ -379,8 +379,8 @@ TEST_F(EditFileTest, RefusedLoadsLeaveTheEditorAsItWas) {
     EXPECT_FALSE(m_edit->LoadFile(m_dir.Path(""), ""));  // a folder
 
     EXPECT_EQ("keep me", Bytes());
-    EXPECT_EQ("/earlier/file.txt", m_edit->GetFilePath());
-    EXPECT_EQ(encoding, m_edit->m_encoding);
+    EXPECT_EQ(earlier, m_edit->GetFilePath());
+    EXPECT_EQ(encoding, m_edit->GetEncoding());
     EXPECT_FALSE(m_edit->IsReadOnly());
 }
 
@@ -390,7 +390,7 @@ TEST_F(EditFileTest, ReloadKeepsTheCaretAndTakesTheNewEncoding) {
     m_edit->GotoPos(12);
     m_edit->ReloadFile("WINDOWS-1252");
     EXPECT_EQ(12, m_edit->GetCurrentPos());
-    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->m_encoding);
+    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->GetEncoding());
     EXPECT_EQ("caf\xC3\x83\xC2\xA9\nline two\nline three\n", Bytes());
     EXPECT_FALSE(m_edit->IsModified());
 }
@@ -401,10 +401,10 @@ TEST_F(EditFileTest, ReloadKeepsTheCaretAndTakesTheNewEncoding) {
 TEST_F(EditFileTest, EmptyTextWithAndWithoutMark) {
     m_edit->SetEncodingByName("utf-8");
     m_edit->SetWriteBom(true);
-    ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("bom.txt"), false));
+    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("bom.txt"), false), Vx_SaveOutcome::kSaved);
     EXPECT_EQ("\xEF\xBB\xBF", m_dir.Read("bom.txt"));
     m_edit->SetWriteBom(false);
-    ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("none.txt"), false));
+    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("none.txt"), false), Vx_SaveOutcome::kSaved);
     EXPECT_TRUE(FileExists(m_dir.Path("none.txt")));
     EXPECT_EQ("", m_dir.Read("none.txt"));
 }
@@ -413,8 +413,8 @@ TEST_F(EditFileTest, TrimmingOnSaveIsOneUndoStep) {
     m_edit->SetEncodingByName("utf-8");
     m_edit->SetText("a \t\r\nb\t");
     m_edit->SetSavePoint();
-    m_edit->m_trimOnSave = true;
-    ASSERT_TRUE(m_edit->SaveFile(m_dir.Path("t.txt"), false));
+    m_edit->SetTrimOnSave(true);
+    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("t.txt"), false), Vx_SaveOutcome::kSaved);
     EXPECT_EQ("a\r\nb", m_dir.Read("t.txt"));
     EXPECT_EQ("a\r\nb", Bytes());
     EXPECT_FALSE(m_edit->IsModified());
@@ -430,52 +430,27 @@ TEST_F(EditFileTest, TrimTrailingBlanksLeavesLineEndsAndInnerBlanks) {
     EXPECT_EQ("  keep  inner \n\t\n \r\nlast  ", Bytes());
 }
 
-// The question asked when the encoding cannot hold a character.
-const wxString kUtf8Question =
-    "The saved document contained characters\nwhich were illegal in the selected "
-    "encoding.\nDo you want convert encoding to UTF-8.\n\n";
-
-class ExpectUtf8Question : public wxExpectModal<wxMessageDialog> {
-public:
-    explicit ExpectUtf8Question(int answer) : wxExpectModal<wxMessageDialog>(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
-        EXPECT_EQ(kUtf8Question, dialog->GetMessage());
-        EXPECT_EQ(g_appName, dialog->GetTitle());
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-};
-
-TEST_F(EditFileTest, CharacterTheEncodingCannotHoldAnswerNo) {
+// A character the encoding cannot hold: the save refuses and changes
+// nothing; the caller may then save as UTF-8 with a byte-order mark.
+TEST_F(EditFileTest, CharacterTheEncodingCannotHoldIsRefusedThenSavedAsUtf8) {
     const std::string path = Write("latin.txt", "caf\xE9\n");
     ASSERT_TRUE(m_edit->LoadFile(path, "WINDOWS-1252"));
     m_edit->DocumentEnd();
     m_edit->AddText(wxString::FromUTF8("Ж"));  // what typing the letter inserts
-    bool saved = true;
-    wxTEST_DIALOG(saved = m_edit->SaveFile(path, false), ExpectUtf8Question(wxNO));
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kNotEncodable);
     EXPECT_EQ("caf\xE9\n", ReadFileBytes(path));
-    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->m_encoding);
-    EXPECT_FALSE(m_edit->m_writeBom);
+    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->GetEncoding());
+    EXPECT_FALSE(m_edit->GetWriteBom());
     EXPECT_TRUE(m_edit->IsModified());
     EXPECT_EQ("caf\xC3\xA9\n\xD0\x96", Bytes());
-}
 
-TEST_F(EditFileTest, CharacterTheEncodingCannotHoldAnswerYes) {
-    const std::string path = Write("latin.txt", "caf\xE9\n");
-    ASSERT_TRUE(m_edit->LoadFile(path, "WINDOWS-1252"));
-    m_edit->DocumentEnd();
-    m_edit->AddText(wxString::FromUTF8("Ж"));
-    bool saved = false;
-    wxTEST_DIALOG(saved = m_edit->SaveFile(path, false), ExpectUtf8Question(wxYES));
-    EXPECT_TRUE(saved);
+    EXPECT_EQ(m_edit->SaveFileAsUtf8(path, false), Vx_SaveOutcome::kSaved);
     EXPECT_EQ(
         "\xEF\xBB\xBF"
         "caf\xC3\xA9\n\xD0\x96",
         ReadFileBytes(path));
-    EXPECT_EQ(FindEncoding("UTF-8"), m_edit->m_encoding);
-    EXPECT_TRUE(m_edit->m_writeBom);
+    EXPECT_EQ(FindEncoding("UTF-8"), m_edit->GetEncoding());
+    EXPECT_TRUE(m_edit->GetWriteBom());
     EXPECT_FALSE(m_edit->IsModified());
 }
 
@@ -486,7 +461,7 @@ TEST_F(EditFileTest, Utf8SavesWithoutAsking) {
     const std::string path = Write("u.txt", bytes);
     ASSERT_TRUE(m_edit->LoadFile(path, "UTF-8"));
     m_edit->AddText("x");
-    ASSERT_TRUE(m_edit->SaveFile(path, false));
+    ASSERT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kSaved);
     EXPECT_EQ("x" + bytes, ReadFileBytes(path));
 }
 
@@ -515,11 +490,11 @@ TEST_F(EditFileTest, FailedSaveLeavesFileTextAndStateAlone) {
     ASSERT_TRUE(m_edit->LoadFile(path, "UTF-8"));
     m_edit->DocumentEnd();
     m_edit->AddText(wxString(std::string(64 * 1024, 'x')) + "  ");
-    m_edit->m_trimOnSave = true;
+    m_edit->SetTrimOnSave(true);
     const std::string before = Bytes();
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(m_edit->SaveFile(path, false));
+        EXPECT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kWriteFailed);
     }
     EXPECT_EQ("old content\n", ReadFileBytes(path));
     EXPECT_EQ(before, Bytes()) << "the trimming is taken back";
@@ -527,7 +502,7 @@ TEST_F(EditFileTest, FailedSaveLeavesFileTextAndStateAlone) {
     EXPECT_EQ(path, m_edit->GetFilePath());
 
     // Into a folder that does not exist.
-    EXPECT_FALSE(m_edit->SaveFile(m_dir.Path("no/such/folder/x.txt"), false));
+    EXPECT_EQ(m_edit->SaveFile(m_dir.Path("no/such/folder/x.txt"), false), Vx_SaveOutcome::kWriteFailed);
     EXPECT_EQ(path, m_edit->GetFilePath());
     EXPECT_EQ(before, Bytes());
 }
@@ -537,15 +512,14 @@ TEST_F(EditFileTest, FailedSaveAfterSwitchingToUtf8KeepsTheOldChoice) {
     ASSERT_TRUE(m_edit->LoadFile(path, "WINDOWS-1252"));
     m_edit->DocumentStart();
     m_edit->AddText(wxString::FromUTF8("Ж") + wxString(std::string(64 * 1024, 'x')));
-    bool saved = true;
     {
         FileSizeLimit limit(4096);  // the UTF-8 attempt fails part way
-        wxTEST_DIALOG(saved = m_edit->SaveFile(path, false), ExpectUtf8Question(wxYES));
+        EXPECT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kNotEncodable);
+        EXPECT_EQ(m_edit->SaveFileAsUtf8(path, false), Vx_SaveOutcome::kWriteFailed);
     }
-    EXPECT_FALSE(saved);
     EXPECT_FALSE(m_edit->GetSaveErrorMessage().empty());
-    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->m_encoding);
-    EXPECT_FALSE(m_edit->m_writeBom);
+    EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->GetEncoding());
+    EXPECT_FALSE(m_edit->GetWriteBom());
     EXPECT_TRUE(m_edit->IsModified());
     EXPECT_EQ("caf\xE9\n", ReadFileBytes(path));
 }
@@ -565,12 +539,12 @@ TEST_F(EditFileTest, EncodingAndMarkChoicesMarkTheEditorModified) {
     EXPECT_TRUE(m_edit->IsUnicodeEncoding());
     m_edit->SetPropertyModified(false);
 
-    m_edit->SetWriteBom(m_edit->m_writeBom);  // even the same value
+    m_edit->SetWriteBom(m_edit->GetWriteBom());  // even the same value
     EXPECT_TRUE(m_edit->IsModified());
     m_edit->SetPropertyModified(false);
 
     m_edit->SetEncodingByName("no such encoding");
-    EXPECT_EQ(GetDefaultEncodingIndex(), m_edit->m_encoding);
+    EXPECT_EQ(GetDefaultEncodingIndex(), m_edit->GetEncoding());
 
     m_edit->SetEncodingByName("windows-1252");
     EXPECT_FALSE(m_edit->IsUnicodeEncoding());

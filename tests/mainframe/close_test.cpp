@@ -141,6 +141,35 @@ TEST_F(CloseTest, FailedSaveKeepsTheDocumentOpenAndModified) {
     EXPECT_EQ(m_frame->GetGroupCount(), 1);
 }
 
+// A character the file's encoding cannot hold: the window asks whether to
+// save as UTF-8. Yes saves so; No saves nothing, and a document being closed
+// stays open with its text.
+TEST_F(CloseTest, TextTheEncodingCannotHoldOffersUtf8) {
+    CreateFrame();
+    const std::string latin = m_dir.Write("latin.txt", "caf\xE9\n");
+    m_frame->OpenFile(wxString::FromUTF8(latin), true);
+    Editor(0)->SetEncodingByName("WINDOWS-1252");
+    Editor(0)->SetPropertyModified(false);
+    Editor(0)->DocumentEnd();
+    Type(Editor(0), wxString::FromUTF8("Ж"));
+
+    wxArrayString asked;
+    wxTEST_DIALOG(EXPECT_FALSE(m_frame->CloseDocument(0, 0, true)), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  RecordedAnswer(wxID_NO, &asked), wxExpectModal<wxMessageDialog>(wxID_OK));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "The saved document contained characters\nwhich were illegal in the selected encoding.\n"
+              "Do you want convert encoding to UTF-8.\n\n");
+    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    EXPECT_EQ(ReadFileBytes(latin), "caf\xE9\n");
+    EXPECT_TRUE(Editor(0)->IsModified());
+
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSave), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(ReadFileBytes(latin), "\xEF\xBB\xBF"
+                                    "caf\xC3\xA9\n\xD0\x96");
+    EXPECT_FALSE(Editor(0)->IsModified());
+}
+
 TEST_F(CloseTest, SaveAsIntoAnotherDirectoryMovesTheDocumentToItsOwnGroup) {
     g_config->SetPath("/GroupTAB").WriteBool("yes", true);
     CreateFrame();
@@ -153,7 +182,7 @@ TEST_F(CloseTest, SaveAsIntoAnotherDirectoryMovesTheDocumentToItsOwnGroup) {
     const wxString sameDir = wxString::FromUTF8(m_dir.Path("one/b2.txt"));
     wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSaveAs), wxExpectModal<wxFileDialog>(sameDir));
     EXPECT_EQ(m_frame->GetGroupCount(), 1);
-    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "b2.txt");
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetCaption(), "b2.txt");
 
     m_dir.Write("two/.keep", "");
     const wxString otherDir = wxString::FromUTF8(m_dir.Path("two/b3.txt"));
@@ -191,7 +220,7 @@ TEST_F(CloseTest, ClosingLastDocumentOfAGroupMakesTheLastPageCurrent) {
     m_frame->RunCommand(Vx_Cmd::kClosePage);
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     EXPECT_EQ(m_frame->GetCurrentGroup(), 1);
-    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "c.txt");
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetCaption(), "c.txt");
 }
 
 TEST_F(CloseTest, ClosingActiveDocumentOfThreeShowsTheOneThatTookItsPlace) {
@@ -202,7 +231,7 @@ TEST_F(CloseTest, ClosingActiveDocumentOfThreeShowsTheOneThatTookItsPlace) {
     m_frame->ActivateDocument(0, 1);
     m_frame->RunCommand(Vx_Cmd::kClose);
     ASSERT_EQ(DocumentCount(0), 2u);
-    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "c.txt");
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetCaption(), "c.txt");
     EXPECT_EQ(m_frame->GetGroup(0)->GetShownEditor(), m_frame->GetCurrentEditor());
 }
 
@@ -228,7 +257,7 @@ TEST_F(CloseTest, ClosingADocumentSavedIntoAnotherFolderLeavesItsNeighbours) {
     // The saved document closed; the modified one after it is still open.
     ASSERT_EQ(m_frame->GetGroupCount(), 1);
     ASSERT_EQ(DocumentCount(0), 2u);
-    EXPECT_EQ(Editor(0, 1)->m_filePath, z);
+    EXPECT_EQ(Editor(0, 1)->GetFilePath(), z);
     EXPECT_TRUE(Editor(0, 1)->IsModified());
 }
 

@@ -126,7 +126,7 @@ TEST_F(CommandTableTest, PopupMenusAndToolBars) {
 
     // Every new editor shows the editor context menu.
     m_frame->OpenFile(wxString(), false);
-    EXPECT_EQ(m_frame->GetCurrentEditor()->m_contextMenu, m_frame->GetEditorPopup());
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetContextMenu(), m_frame->GetEditorPopup());
 
     auto* main = wxDynamicCast(wxWindow::FindWindowById(Vx_Cmd::kMainToolBar, m_frame), wxToolBar);
     ASSERT_TRUE(main);

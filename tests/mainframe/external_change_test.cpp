@@ -109,7 +109,7 @@ TEST_F(ExternalChangeTest, ADeletedFileIsKeptAsModifiedOrClosed) {
     Delete(a);
     wxTEST_DIALOG(Activate(), wxExpectModal<wxMessageDialog>(wxID_NO));
     ASSERT_EQ(m_frame->GetGroupCount(), 1);
-    EXPECT_EQ(Editor(0)->m_filePath, b);
+    EXPECT_EQ(Editor(0)->GetFilePath(), b);
 }
 
 TEST_F(ExternalChangeTest, ADeletedModifiedFileIsLeftAlone) {

@@ -54,7 +54,7 @@ TEST_F(FileNameTest, SaveAsWritesTheChosenNameByteForByte) {
     wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSaveAs), wxExpectModal<wxFileDialog>(target));
     EXPECT_EQ(ReadFileBytes(m_dir.Path("\xE9t\xE9.txt")), "draft\n");
     EXPECT_EQ(Entries(m_dir.Path()), std::set<std::string>{"\xE9t\xE9.txt"});
-    EXPECT_EQ(Editor(0)->m_filePath, target);
+    EXPECT_EQ(Editor(0)->GetFilePath(), target);
 }
 
 TEST_F(FileNameTest, RecentFilesAndTheOpenSetKeepTheNameAcrossARestart) {
@@ -68,7 +68,7 @@ TEST_F(FileNameTest, RecentFilesAndTheOpenSetKeepTheNameAcrossARestart) {
     RestartConfig();
     CreateFrame();
     ASSERT_EQ(m_frame->GetGroupCount(), 1);
-    EXPECT_EQ(FileNameToBytes(Editor(0)->m_filePath), a);
+    EXPECT_EQ(FileNameToBytes(Editor(0)->GetFilePath()), a);
     ASSERT_GE(m_frame->GetRecentFiles().GetCount(), 1u);
     EXPECT_EQ(FileNameToBytes(m_frame->GetRecentFiles().GetEntry(0)), b);
     m_frame->RunCommand(Vx_Cmd::kRecentFirst);

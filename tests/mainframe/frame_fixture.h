@@ -100,7 +100,7 @@ protected:
     }
     size_t DocumentCount(int group) { return m_frame->GetGroup(group)->GetDocumentCount(); }
     wxString CurrentPath() {
-        return m_frame->GetCurrentEditor() ? m_frame->GetCurrentEditor()->m_filePath : wxString("<none>");
+        return m_frame->GetCurrentEditor() ? m_frame->GetCurrentEditor()->GetFilePath() : wxString("<none>");
     }
     void Type(Vx_Edit* editor, const wxString& text) {
         editor->AddText(text);

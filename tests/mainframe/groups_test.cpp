@@ -94,9 +94,9 @@ TEST_F(GroupsTest, NextAndPreviousEditorsCrossGroupsAndStopAtTheEnds) {
     EXPECT_EQ(m_frame->GetPrevEditor(a), nullptr);
     EXPECT_TRUE(m_frame->ActivateEditor(a));
     EXPECT_EQ(m_frame->GetCurrentGroup(), 0);
-    EXPECT_TRUE(m_frame->FindOpenDocument(c->m_filePath, false));
+    EXPECT_TRUE(m_frame->FindOpenDocument(c->GetFilePath(), false));
     EXPECT_EQ(m_frame->GetCurrentEditor(), c);
-    EXPECT_FALSE(m_frame->FindOpenDocument(a->m_filePath, true));
+    EXPECT_FALSE(m_frame->FindOpenDocument(a->GetFilePath(), true));
 }
 
 TEST_F(GroupsTest, NextWindowFollowsTheVisualOrderAfterASplit) {
@@ -169,7 +169,7 @@ TEST_F(GroupsTest, DroppedFilesOpenInOrder) {
     ASSERT_TRUE(target);
     EXPECT_TRUE(target->OnDropFiles(0, 0, files));
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
-    EXPECT_EQ(Editor(0)->m_caption, "x.txt");
+    EXPECT_EQ(Editor(0)->GetCaption(), "x.txt");
     EXPECT_EQ(CurrentPath(), files[1]);
     // Editors open dropped files too instead of taking their names as text.
     EXPECT_TRUE(dynamic_cast<Vx_eEditorDropTarget*>(Editor(0)->GetDropTarget()));

@@ -38,7 +38,7 @@ TEST_F(OpenTest, PathsDifferingInLetterCaseOpenTwoDocuments) {
     m_frame->OpenFile(lower, true);
     m_frame->OpenFile(upper, true);
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
-    EXPECT_EQ(Editor(1)->m_filePath, upper);
+    EXPECT_EQ(Editor(1)->GetFilePath(), upper);
     EXPECT_EQ(Editor(1)->GetText(), "upper\n");
     // Closed, both are recent files of their own.
     m_frame->RunCommand(Vx_Cmd::kCloseAll);
@@ -53,18 +53,18 @@ TEST_F(OpenTest, UntouchedUntitledDocumentTakesTheFileTypedOneDoesNot) {
     CreateFrame();
     m_frame->RunCommand(Vx_Cmd::kNew);
     ASSERT_EQ(m_frame->GetGroupCount(), 1);
-    EXPECT_EQ(Editor(0)->m_caption, "Untitled 1");
+    EXPECT_EQ(Editor(0)->GetCaption(), "Untitled 1");
     EXPECT_EQ(m_frame->GetTitle(), " - Vexmir");
     m_frame->OpenFile(File("a.txt"), true);
     EXPECT_EQ(m_frame->GetGroupCount(), 1);
-    EXPECT_EQ(Editor(0)->m_caption, "a.txt");
+    EXPECT_EQ(Editor(0)->GetCaption(), "a.txt");
 
     m_frame->RunCommand(Vx_Cmd::kNew);
-    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "Untitled 2");
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetCaption(), "Untitled 2");
     Type(m_frame->GetCurrentEditor(), "x");
     m_frame->OpenFile(File("b.txt"), true);
     EXPECT_EQ(m_frame->GetGroupCount(), 3);
-    EXPECT_EQ(m_frame->GetCurrentEditor()->m_caption, "b.txt");
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetCaption(), "b.txt");
 }
 
 TEST_F(OpenTest, PageGroupsCollectFilesOfOneDirectory) {
@@ -133,14 +133,14 @@ TEST_F(OpenTest, HandOffTextOpensOnlyBarTerminatedPaths) {
     wxString text = a + "|" + b;
     m_frame->OpenHandOffText(text);
     ASSERT_EQ(m_frame->GetGroupCount(), 1);
-    EXPECT_EQ(Editor(0)->m_filePath, a);
+    EXPECT_EQ(Editor(0)->GetFilePath(), a);
 
     wxString withNul = c + "|";
     withNul += wxUniChar(0);
     withNul += b + "|";
     m_frame->OpenHandOffText(withNul);
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
-    EXPECT_EQ(Editor(1)->m_filePath, c);
+    EXPECT_EQ(Editor(1)->GetFilePath(), c);
 }
 
 TEST_F(OpenTest, ClosedFileReturnsToRecentFilesAndLeavesThemWhenOpened) {

@@ -39,8 +39,8 @@ TEST_F(SessionTest, TwoGroupsWithTheSecondSelectedComeBackWithItActive) {
     RestartConfig();
     CreateFrame();
     ASSERT_EQ(m_frame->GetGroupCount(), 3);
-    EXPECT_EQ(Editor(0)->m_filePath, a);
-    EXPECT_EQ(Editor(2)->m_filePath, c);
+    EXPECT_EQ(Editor(0)->GetFilePath(), a);
+    EXPECT_EQ(Editor(2)->GetFilePath(), c);
     EXPECT_EQ(CurrentPath(), b);
     EXPECT_EQ(m_frame->GetTitle(), b + " - Vexmir");
     // The file browser shows the current document's folder.
@@ -64,8 +64,8 @@ TEST_F(SessionTest, GroupsKeepTheirTabOrderAndActiveDocument) {
     CreateFrame();
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     ASSERT_EQ(DocumentCount(0), 3u);
-    EXPECT_EQ(Editor(0, 0)->m_filePath, a);
-    EXPECT_EQ(Editor(0, 2)->m_filePath, c);
+    EXPECT_EQ(Editor(0, 0)->GetFilePath(), a);
+    EXPECT_EQ(Editor(0, 2)->GetFilePath(), c);
     EXPECT_EQ(CurrentPath(), b);
 }
 
