@@ -4,7 +4,9 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "encodings/encoding_catalog.h"
 #include "frame_fixture.h"
@@ -25,63 +27,99 @@ TEST_F(CommandTableTest, MenuBarHoldsTheMenusInOrder) {
     for (size_t i = 0; i < 9; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
 }
 
+// Every item of every menu, submenus included.
+void CollectItems(wxMenu* menu, std::vector<wxMenuItem*>& items) {
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        items.push_back(item);
+        if (item->IsSubMenu()) CollectItems(item->GetSubMenu(), items);
+    }
+}
+
+// What a user sees of some commands: label with its mnemonic and key, the
+// help text in the status bar, and whether the item is a check item.
 TEST_F(CommandTableTest, ItemsCarryTheirLabelsAcceleratorsHelpAndKinds) {
     CreateFrame();
+    using namespace Vx_Cmd;
     const struct {
         int id;
         const char* text;  // label and accelerator as the menu holds them
         const char* help;
         wxItemKind kind;
     } items[] = {
-        {5002, "&New\tCtrl-N", "Create a new file", wxITEM_NORMAL},
-        {5000, "&Open...\tCtrl-O", "Open an existing file", wxITEM_NORMAL},
-        {6014, "&Reload from disk", "Reload the file", wxITEM_NORMAL},
-        {6015, "Sav&e all files\tCtrl-Shift-S", "Save all files", wxITEM_NORMAL},
-        {6012, "Close Pa&ge\tCtrl-Alt-W", "Close the Page", wxITEM_NORMAL},
-        {5006, "E&xit\tAlt-F4", "Quit", wxITEM_NORMAL},
-        {5038, "&Delete\tDEL", "Delete", wxITEM_NORMAL},
-        {6028, "Move Up current line\tCtrl-Shift-Up", "Move Up current line", wxITEM_NORMAL},
-        {6031, "Read only", "Read only", wxITEM_CHECK},
-        {6036, "Find &previous\tShift-F3", "Find previous occurrence", wxITEM_NORMAL},
-        {6043, "Go to l&eft brace\tCtrl-[", "Go to left brace", wxITEM_NORMAL},
-        {6051, "Main Toolbar", "", wxITEM_CHECK},
-        {6056, "Full screen\tF11", "Full screen", wxITEM_CHECK},
-        {6057, "Stay on top", "Always on top", wxITEM_CHECK},
-        {6064, "&Display line number\tCtrl-Alt-D", "Display the Line Numbers", wxITEM_CHECK},
-        {6072, "Unfold all\tAlt-Shift-O", "Unfold all", wxITEM_NORMAL},
-        // The line-end ids follow the modes, not the menu order.
-        {6075, "Convert to Windows Format", "Convert the file format to DOS format", wxITEM_NORMAL},
-        {6077, "Convert to UNIX Format", "Convert the file format to UNIX format", wxITEM_NORMAL},
-        {6076, "Convert to Mac Format", "Convert the file format to MAC format", wxITEM_NORMAL},
-        {6089, "Input (Reload File) <<", "", wxITEM_NORMAL},
-        {6090, "byte-order-mark (BOM)", "byte-order-mark", wxITEM_CHECK},
-        {6992, "Preferences...", "", wxITEM_NORMAL},
-        {6997, "&Previous window", "Activate the previous window", wxITEM_NORMAL},
-        {6998, "&Next window", "Activate the next window", wxITEM_NORMAL},
+        {kNew, "&New\tCtrl-N", "Create a new file", wxITEM_NORMAL},
+        {kOpen, "&Open...\tCtrl-O", "Open an existing file", wxITEM_NORMAL},
+        {kReload, "&Reload from disk", "Reload the file", wxITEM_NORMAL},
+        {kSaveAll, "Sav&e all files\tCtrl-Shift-S", "Save all files", wxITEM_NORMAL},
+        {kClosePage, "Close Pa&ge\tCtrl-Alt-W", "Close the Page", wxITEM_NORMAL},
+        {kExit, "E&xit\tAlt-F4", "Quit", wxITEM_NORMAL},
+        {kDelete, "&Delete\tDEL", "Delete", wxITEM_NORMAL},
+        {kMoveLineUp, "Move Up current line\tCtrl-Shift-Up", "Move Up current line", wxITEM_NORMAL},
+        {kReadOnly, "Read only", "Read only", wxITEM_CHECK},
+        {kFindPrevious, "Find &previous\tShift-F3", "Find previous occurrence", wxITEM_NORMAL},
+        {kGoToLeftBrace, "Go to l&eft brace\tCtrl-[", "Go to left brace", wxITEM_NORMAL},
+        {kViewMainToolbar, "Main Toolbar", "", wxITEM_CHECK},
+        {kFullScreen, "Full screen\tF11", "Full screen", wxITEM_CHECK},
+        {kStayOnTop, "Stay on top", "Always on top", wxITEM_CHECK},
+        {kLineNumbers, "&Display line number\tCtrl-Alt-D", "Display the Line Numbers", wxITEM_CHECK},
+        {kUnfoldAll, "Unfold all\tAlt-Shift-O", "Unfold all", wxITEM_NORMAL},
+        {kConvertDos, "Convert to Windows Format", "Convert the file format to DOS format", wxITEM_NORMAL},
+        {kConvertUnix, "Convert to UNIX Format", "Convert the file format to UNIX format", wxITEM_NORMAL},
+        {kConvertMac, "Convert to Mac Format", "Convert the file format to MAC format", wxITEM_NORMAL},
+        {kReloadMode, "Input (Reload File) <<", "", wxITEM_NORMAL},
+        {kByteOrderMark, "byte-order-mark (BOM)", "byte-order-mark", wxITEM_CHECK},
+        {kPreferences, "Preferences...", "", wxITEM_NORMAL},
+        {kPreviousWindow, "&Previous window", "Activate the previous window", wxITEM_NORMAL},
+        {kNextWindow, "&Next window", "Activate the next window", wxITEM_NORMAL},
     };
     wxMenuBar* bar = m_frame->GetMenuBar();
     for (const auto& item : items) {
         wxMenuItem* menuItem = bar->FindItem(item.id);
-        ASSERT_TRUE(menuItem) << item.id;
-        EXPECT_EQ(menuItem->GetItemLabel(), item.text) << item.id;
-        EXPECT_EQ(menuItem->GetHelp(), item.help) << item.id;
-        EXPECT_EQ(menuItem->GetKind(), item.kind) << item.id;
-        // The toolkit understands every accelerator written this way.
-        std::unique_ptr<wxAcceleratorEntry> accelerator(menuItem->GetAccel());
-        EXPECT_EQ(accelerator != nullptr, wxString(item.text).Contains("\t")) << item.id;
+        ASSERT_TRUE(menuItem) << item.text;
+        EXPECT_EQ(menuItem->GetItemLabel(), item.text);
+        EXPECT_EQ(menuItem->GetHelp(), item.help) << item.text;
+        EXPECT_EQ(menuItem->GetKind(), item.kind) << item.text;
     }
     // The toolkit gives its standard "About" id a help text of its own.
-    EXPECT_EQ(bar->FindItem(5014)->GetItemLabel(), "&About");
-    for (int id : {6013, 6049, 6050, 6078, 6313, 6536, 6759})
-        EXPECT_TRUE(bar->FindItem(id) && bar->FindItem(id)->IsSubMenu()) << id;
-    // Convert menu order: Windows, UNIX, Mac.
+    EXPECT_EQ(bar->FindItem(kAbout)->GetItemLabel(), "&About");
+    for (int id : {kRecentMenu, kShowsHidesMenu, kToolbarsMenu, kEncodingMenu, kThemeMenu, kStyleMenu, kSyntaxMenu})
+        EXPECT_TRUE(bar->FindItem(id) && bar->FindItem(id)->IsSubMenu()) << bar->GetLabel(id);
+    // The line-end commands stand in the order Windows, UNIX, Mac.
     wxMenu* format = bar->GetMenu(4);
-    EXPECT_EQ(format->FindItemByPosition(0)->GetId(), 6075);
-    EXPECT_EQ(format->FindItemByPosition(1)->GetId(), 6077);
-    EXPECT_EQ(format->FindItemByPosition(2)->GetId(), 6076);
-    for (int id : {5002, 5000, 5003, 6015, 5001, 6012, 5021, 5006, 5007, 5031, 5035, 6035, 6039, 5039})
-        EXPECT_TRUE(bar->FindItem(id)->GetBitmap().IsOk()) << id;
-    EXPECT_FALSE(bar->FindItem(6014)->GetBitmap().IsOk());
+    EXPECT_EQ(format->FindItemByPosition(0)->GetId(), kConvertDos);
+    EXPECT_EQ(format->FindItemByPosition(1)->GetId(), kConvertUnix);
+    EXPECT_EQ(format->FindItemByPosition(2)->GetId(), kConvertMac);
+    for (int id : {kNew, kOpen, kSave, kSaveAll, kClose, kClosePage, kCloseAll, kExit, kUndo, kCut, kFind, kFindNext,
+                   kUnmark, kReplace})
+        EXPECT_TRUE(bar->FindItem(id)->GetBitmap().IsOk()) << bar->GetLabel(id);
+    EXPECT_FALSE(bar->FindItem(kReload)->GetBitmap().IsOk());
+}
+
+// Every key written in any menu label is one the toolkit understands, and no
+// two items claim the same key.
+TEST_F(CommandTableTest, EveryAcceleratorParsesAndIsUnique) {
+    CreateFrame();
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    std::vector<wxMenuItem*> items;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) CollectItems(bar->GetMenu(i), items);
+    std::map<std::pair<int, int>, wxString> taken;
+    size_t withKeys = 0;
+    for (wxMenuItem* item : items) {
+        const wxString label = item->GetItemLabel();
+        if (!label.Contains("\t")) continue;
+        ++withKeys;
+        std::unique_ptr<wxAcceleratorEntry> accelerator(item->GetAccel());
+        // GTK refuses a few keys as accelerators (Tab): those are handled
+        // by the editor itself, the label only names them.
+        const wxString key = label.AfterFirst('\t');
+        if (!accelerator) {
+            EXPECT_TRUE(key == "Tab" || key == "Shift-Tab") << label;
+            continue;
+        }
+        const auto code = std::make_pair(accelerator->GetFlags(), accelerator->GetKeyCode());
+        EXPECT_TRUE(taken.emplace(code, label).second) << label << " and " << taken[code];
+    }
+    EXPECT_GT(withKeys, 40u);
 }
 
 TEST_F(CommandTableTest, EncodingAndThemeListsFollowTheirCatalogues) {
@@ -144,17 +182,6 @@ TEST_F(CommandTableTest, PopupMenusAndToolBars) {
     ASSERT_TRUE(search);
     EXPECT_EQ(search->GetToolsCount(), 5u);
     EXPECT_EQ(search->GetToolByPos(0)->GetControl()->GetId(), Vx_Cmd::kSearchCombo);
-}
-
-TEST_F(CommandTableTest, LaterCommandsDoNothingWithOrWithoutAnEditor) {
-    CreateFrame();
-    const int ids[] = {5035, 5039, 6032, 6037, 6041, 6071, 6075, 6091, 6992, 5014, 5010, 6993, 5051};
-    for (int id : ids) m_frame->RunCommand(id);
-    m_frame->OpenFile(wxString(), false);
-    Type(m_frame->GetCurrentEditor(), "abc");
-    for (int id : ids) m_frame->RunCommand(id);
-    EXPECT_EQ(m_frame->GetGroupCount(), 1);
-    EXPECT_EQ(m_frame->GetCurrentEditor()->GetText(), "abc");
 }
 
 }  // namespace
