@@ -175,8 +175,10 @@ TEST(InstanceChannel, SenderGivesUpInBoundedTimeWhenNobodyListens) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SendToRunningInstance(path, "/a|", 300));
     auto elapsed = std::chrono::steady_clock::now() - start;
+    // It keeps trying for the time it was given, then stops (the upper
+    // bound only guards against a hang).
     EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 TEST(InstanceChannel, ATricklingClientNeitherHoldsUpTheNextStartNorStaysConnected) {

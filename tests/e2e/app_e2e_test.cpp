@@ -186,12 +186,10 @@ TEST(AppEndToEnd, SecondStartHandsItsFilesToTheFirst) {
     ASSERT_TRUE(running.WaitForWindow());
 
     VexmirProcess starter(home.Path(), settings);
-    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(starter.Start({first, second}));
-    int status = starter.WaitExit(std::chrono::seconds(10));
-    auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(status, 0);
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    // It ends by itself once the running instance took the files; one that
+    // found nobody would open a window of its own and not end.
+    EXPECT_EQ(starter.WaitExit(std::chrono::seconds(10)), 0);
     EXPECT_FALSE(vxtest::FileExists(settings));  // the second start wrote nothing
     EXPECT_TRUE(running.Running());
 

@@ -49,7 +49,7 @@ TEST(FileNameEndToEnd, ANameThatIsNotUtf8OpensAndSavesUnderItself) {
     ASSERT_TRUE(WaitFor([&] { return WindowName(window) == shownA + " - Vexmir"; }, std::chrono::seconds(5)))
         << WindowName(window);
 
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " 2>/dev/null || true").c_str()), 0);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window).c_str()), 0);
     ASSERT_EQ(std::system(("xdotool type --delay 20 --window " + window + " 'typed '").c_str()), 0);
     ASSERT_EQ(std::system(("xdotool key --window " + window + " ctrl+s").c_str()), 0);
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(a) == "typed alpha\n"; }, std::chrono::seconds(5)))

@@ -34,7 +34,7 @@ TEST(SessionEndToEndTest, TypedTextIsSavedAndTheFilesComeBackAfterARestart) {
         // The last file of the command line is the current document.
         ASSERT_TRUE(WaitFor([&] { return WindowName(window) == b + " - Vexmir"; }, std::chrono::seconds(5)));
 
-        ASSERT_TRUE(RunShell("xdotool windowfocus --sync " + window + " 2>/dev/null || true"));
+        ASSERT_TRUE(RunShell("xdotool windowfocus --sync " + window));
         ASSERT_TRUE(RunShell("xdotool type --delay 20 --window " + window + " 'typed '"));
         ASSERT_TRUE(WaitFor([&] { return WindowName(window) == b + " - Vexmir"; }, std::chrono::seconds(2)));
         ASSERT_TRUE(RunShell("xdotool key --window " + window + " ctrl+s"));

@@ -183,9 +183,9 @@ TEST_F(EditTest, MouseClickInTheBookmarkMargin) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(m_edit->ClientToScreen(wxPoint(x, y)));
     PumpEvents();
-    // The display is shared with other test programs: click only when the
-    // pointer is over a window of this process.
-    if (!PointerOverOwnWindow()) GTEST_SKIP() << "another program's window covers the editor";
+    // The test program has the display to itself: nothing else can cover
+    // the editor.
+    ASSERT_TRUE(PointerOverOwnWindow());
     mouse.MouseClick();
     EXPECT_TRUE(PumpUntil([this] { return (m_edit->MarkerGet(1) & kBook) != 0; }));
     EXPECT_EQ(0, m_edit->MarkerGet(0) | m_edit->MarkerGet(2));

@@ -14,8 +14,8 @@
 namespace vxtest {
 
 // Paints a window into an image of its own (GTK draws the widget into a
-// cairo surface) and reads one pixel of it, so that other windows on the
-// shared test display cannot cover what is read. The functions come from
+// cairo surface) and reads one pixel of it, so that what is read is the
+// widget's own painting, whatever else the screen shows. The functions come from
 // the GTK and cairo libraries the toolkit has loaded.
 inline wxColour RenderedPixel(wxWindow* window, const wxPoint& client) {
     using SurfaceCreateFn = void* (*)(int, int, int);
@@ -55,9 +55,7 @@ inline wxColour RenderedPixel(wxWindow* window, const wxPoint& client) {
 class EditTest : public GuiTest {
 protected:
     void SetUp() override {
-        // Away from the corner where other test programs on the shared
-        // display put their windows, for the tests that click.
-        m_frame = new wxFrame(nullptr, wxID_ANY, "editor test", wxPoint(900, 700), wxSize(600, 400));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "editor test", wxPoint(100, 100), wxSize(600, 400));
         m_edit = new Vx_Edit(m_frame);
         m_frame->Show();
         PumpEvents();
