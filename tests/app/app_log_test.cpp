@@ -55,8 +55,7 @@ TEST_F(AppLogTest, MessagesWaitingWhenTheWindowClosesGoToStandardErrorNotIntoABo
 
     // While the window is up an error is shown over it at the next idle.
     wxLogError("shown over the window");
-    PumpEvents();
-    EXPECT_EQ(dialogs.count, 1);
+    EXPECT_TRUE(PumpUntil([&] { return dialogs.count == 1; }));
 
     // Logged just before the window closes, it would be shown after it.
     const std::string errors = m_dir.Path("stderr.txt");

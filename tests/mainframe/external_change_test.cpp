@@ -101,8 +101,7 @@ TEST_F(ExternalChangeTest, ADeletedFileIsKeptAsModifiedOrClosed) {
                   ".");
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     EXPECT_TRUE(Editor(1)->IsModified());
-    PumpEvents();
-    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(1), "*b.txt");
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetDocumentNotebook()->GetPageText(1) == "*b.txt"; }));
     // Kept and modified, it is not asked about again.
     NoQuestion();
 

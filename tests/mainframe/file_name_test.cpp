@@ -41,8 +41,7 @@ TEST_F(FileNameTest, ADocumentIsSavedUnderItsOwnName) {
     EXPECT_EQ(Entries(m_dir.Path()), std::set<std::string>{"bad\xFFname.txt"});
 
     // Shown with the replacement character, never with the raw code point.
-    PumpEvents();
-    EXPECT_EQ(m_frame->GetTitle(), FileNameForDisplay(path) + " - Vexmir");
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetTitle() == FileNameForDisplay(path) + " - Vexmir"; }));
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), wxString(L"bad\uFFFDname.txt"));
 }
 

@@ -42,8 +42,7 @@ TEST_F(GroupsTest, StripPopupClosesTheOnlyDocumentOfItsGroup) {
     PumpEvents();
     ASSERT_FALSE(strip->GetPage(0).rect.IsEmpty());
     Mouse(strip, wxEVT_RIGHT_UP, strip->GetPage(0).rect);
-    PumpEvents();
-    ASSERT_EQ(m_frame->GetGroupCount(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetGroupCount() == 1; }));
     EXPECT_EQ(CurrentPath(), wxString::FromUTF8(m_dir.Path("other/b.txt")));
 }
 

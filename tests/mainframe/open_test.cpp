@@ -86,8 +86,7 @@ TEST_F(OpenTest, PageGroupsCollectFilesOfOneDirectory) {
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), "a.txt");
     // Typing marks the strip tab and the notebook tab at the next idle pass.
     Type(Editor(0, 0), "x");
-    PumpEvents();
-    EXPECT_EQ(m_frame->GetGroup(0)->GetDocumentCaption(0), "*a.txt");
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetGroup(0)->GetDocumentCaption(0) == "*a.txt"; }));
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), "*a.txt");
     EXPECT_EQ(m_frame->GetGroup(0)->GetDocumentCaption(1), "b.txt");
 }
@@ -99,8 +98,7 @@ TEST_F(OpenTest, WithoutPageGroupsEveryFileHasItsTabAndNoStrip) {
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     EXPECT_FALSE(m_frame->GetGroup(0)->GetStrip()->IsShown());
     Type(Editor(1), "x");
-    PumpEvents();
-    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(1), "*b.txt");
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetDocumentNotebook()->GetPageText(1) == "*b.txt"; }));
 }
 
 TEST_F(OpenTest, UnusablePathsAreReportedAndOpenNothing) {

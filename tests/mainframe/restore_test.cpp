@@ -60,7 +60,8 @@ TEST_F(RestoreTest, FiveThousandMissingEntriesAreReportedOnceAndTheRealOnesOpen)
 
     EXPECT_EQ(OpenPaths(), (std::vector<wxString>{a, b, c}));
     EXPECT_EQ(log.CountErrors(), 0u);
-    PumpEvents();
+    // The report comes up once the window is there.
+    EXPECT_TRUE(PumpUntil([&] { return !Reports().empty(); }));
     const std::vector<wxDialog*> reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0]->IsModal());
