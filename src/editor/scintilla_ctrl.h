@@ -10,6 +10,7 @@
 class wxMenu;
 class Vx_SyntaxDef;
 class Vx_SyntaxStyle;
+enum class SaveTextResult;  // documents/etext_format_doc.h
 
 // Margin, marker and indicator numbers shared with the find/replace dialog
 // and the main window.
@@ -167,9 +168,10 @@ private:
     bool GotoMarkedLine(int line);
     // TrimTrailingBlanks, telling whether anything was removed.
     bool TrimBlanks();
-    // SaveTextToFile of the whole text: 0 written, 1 write failure, 2 a
-    // character the encoding cannot hold (strict only).
-    int WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
+    // SaveTextToFile of the whole text: SaveTextResult::kOk written,
+    // kWriteFailed, or kNotEncodable for a character the encoding cannot
+    // hold (strict only).
+    SaveTextResult WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
 
     wxString m_saveError;
     bool m_lineTooLongToEdit = false;

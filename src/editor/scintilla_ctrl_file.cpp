@@ -84,13 +84,13 @@ bool ReadDiskState(const wxString& path, wxDateTime& time, int64_t& size) {
     return true;
 }
 
-int EolModeOf(int lineEnding) {
+int EolModeOf(LineEnding lineEnding) {
     switch (lineEnding) {
-        case kLineEndCrLf:
+        case LineEnding::kCrLf:
             return wxSTC_EOL_CRLF;
-        case kLineEndLf:
+        case LineEnding::kLf:
             return wxSTC_EOL_LF;
-        case kLineEndCr:
+        case LineEnding::kCr:
             return wxSTC_EOL_CR;
         default:
             return -1;  // none found: the editor keeps its mode
@@ -120,7 +120,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
         return false;
     }
     const uint64_t textSize = size - std::min<uint64_t>(size, format.GetMarkLength());
-    const bool utf8 = GetEncodingKind(format.GetEncodingIndex()) == kEncodingUtf8;
+    const bool utf8 = GetEncodingKind(format.GetEncodingIndex()) == EncodingKind::kUtf8;
 
     // A text that the component could not hold must leave the editor as it
     // was, so a file whose editor bytes might pass the limit is measured
@@ -210,14 +210,14 @@ void Vx_ScintillaCtrl::ReloadFile(const wxString& encodingName) {
 // ---------------------------------------------------------------------------
 // Saving
 
-int Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
+SaveTextResult Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
                                 bool strict) {
     const char* text = GetCharacterPointer();
     const size_t length = static_cast<size_t>(GetLength());
     SaveTextDetails details;
-    const int result = Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom,
+    const SaveTextResult result = Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom,
                                                                 strict, &details);
-    m_saveError = result == kSaveWriteFailed ? details.message : wxString();
+    m_saveError = result == SaveTextResult::kWriteFailed ? details.message : wxString();
     return result;
 }
 
@@ -226,13 +226,13 @@ bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
     if (m_trimOnSave) trimmed = TrimBlanks();
 
     wxString name = GetEncodingName(m_encoding);
-    int result = WriteText(path, name, m_writeBom, true);
+    SaveTextResult result = WriteText(path, name, m_writeBom, true);
 
     const int oldEncoding = m_encoding;
     const bool oldWriteBom = m_writeBom;
     const bool oldPropertyModified = m_propertyModified;
     bool switchedToUtf8 = false;
-    if (result == kSaveNotEncodable) {
+    if (result == SaveTextResult::kNotEncodable) {
         if (name.Lower() == "utf-8") {
             result = WriteText(path, name, m_writeBom, false);
         } else {
@@ -250,7 +250,7 @@ bool Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
         }
     }
 
-    if (result == kSaveOk) {
+    if (result == SaveTextResult::kOk) {
         m_filePath = path;
         StampFileTime();
         SetSavePoint();
