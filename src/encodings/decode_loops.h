@@ -160,9 +160,12 @@ template <class Out>
 size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t length, bool final, Out& out) {
     size_t i = 0;
     switch (converter.GetKind()) {
-    case EncodingKind::kSingleByte:
-        for (; i < length; ++i) out.Put(converter.SingleByte(data[i]));
+    case EncodingKind::kSingleByte: {
+        // The table is read once: writes through out may alias anything.
+        const char32_t* table = converter.SingleByteTable();
+        for (; i < length; ++i) out.Put(table[data[i]]);
         return length;
+    }
 
     case EncodingKind::kDoubleByte:
         while (i < length) {

@@ -120,6 +120,9 @@ public:
     // Table access for the buffer coders (code pages: kSingleByte and
     // kDoubleByte).
     char32_t SingleByte(uint8_t byte) const { return m_entry->singleDecode[byte]; }
+    // kSingleByte: the 256 code points SingleByte reads, for loops that
+    // keep the table at hand.
+    const char32_t* SingleByteTable() const { return m_entry->singleDecode.get(); }
     // kDoubleByte: the character of the pair lead trail, 0 when there is none.
     uint16_t PairValue(uint8_t lead, uint8_t trail) {
         if (trail == 0) return 0;  // the slot of the lead byte alone
