@@ -172,7 +172,7 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
         loadPeak = PeakMB();
         ResetPeak();
         t0 = Now();
-        if (edit->SaveFile(output, false) != Vx_SaveOutcome::kSaved) return 4;
+        if (edit->SaveFile(output, false) != SaveTextResult::kOk) return 4;
         saveSeconds = Now() - t0;
         savePeak = PeakMB();
     }

@@ -22,6 +22,9 @@ void RegisterProgramInitEntries() {
     if (registered) return;
     registered = true;
     RegisterInitEntry(&g_imageEntry);
+    // Exits run last first: the deferred release deletes the pending
+    // documents before the catalogue is freed (converters keep their own
+    // entries alive for anything deleted later).
     RegisterInitEntry(EncodingCatalogInitEntry());
     RegisterInitEntry(DeferredReleaseInitEntry());
 }

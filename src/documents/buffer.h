@@ -14,7 +14,8 @@ public:
     // n * kBlockSize to (n + 1) * kBlockSize - 1.
     static constexpr uint64_t kBlockSize = 0x40000;  // 256 KiB
 
-    enum Kind : uint32_t { kCellBuffer = 1, kFileBuffer = 2 };
+    // What stands behind the bytes.
+    enum class Kind : uint32_t { kCellBuffer = 1, kFileBuffer = 2 };
 
     Vx_Buffer(const Vx_Buffer&) = delete;
     Vx_Buffer& operator=(const Vx_Buffer&) = delete;
@@ -35,16 +36,16 @@ public:
     // Writes the bytes and returns the position they were written at.
     virtual uint64_t Append(const void* data, uint64_t length) = 0;
 
-    uint32_t GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_kind; }
     uint64_t GetSize() const { return m_size; }
     bool IsReadOnly() const { return m_readOnly; }
     // The file name of a file buffer; empty for a cell buffer.
     const wxString& GetName() const { return m_name; }
 
 protected:
-    explicit Vx_Buffer(uint32_t kind) : m_kind(kind) {}
+    explicit Vx_Buffer(Kind kind) : m_kind(kind) {}
 
-    uint32_t m_kind;
+    Kind m_kind;
     uint64_t m_size = 0;
     bool m_readOnly = false;
     wxString m_name;

@@ -9,7 +9,7 @@
 
 class Vx_CellBuffer : public Vx_Buffer {
 public:
-    Vx_CellBuffer() : Vx_Buffer(kCellBuffer) {}
+    Vx_CellBuffer() : Vx_Buffer(Kind::kCellBuffer) {}
 
     unsigned char GetByte(uint64_t pos) override;
     uint64_t GetChunk(uint64_t& pos, const unsigned char*& data) override;

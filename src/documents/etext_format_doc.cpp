@@ -5,6 +5,7 @@
 #include "documents/edocument.h"
 #include "encodings/charset_detect.h"
 #include "encodings/encoding_catalog.h"
+#include "encodings/text_primitives.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,12 +32,6 @@ private:
 constexpr size_t kEditorPiece = 1 << 20;
 constexpr size_t kWriteBlock = 1024;
 
-int UnitWidth(int kind) {
-    if (kind == kEncodingUtf16LE || kind == kEncodingUtf16BE) return 2;
-    if (kind == kEncodingUtf32LE || kind == kEncodingUtf32BE) return 4;
-    return 1;
-}
-
 }  // namespace
 
 void Vx_eTextFormatDocNotify::OnDocChanged(Vx_eDoc* doc) {
@@ -50,7 +45,8 @@ void Vx_eTextFormatDocNotify::OnDocChanged(Vx_eDoc* doc) {
     m_owner->NotifyOwnListeners();
 }
 
-Vx_eTextFormatDoc::Vx_eTextFormatDoc(Vx_eTextFormatDocNotify* listener) : m_converter(GetDefaultConverter()) {
+Vx_eTextFormatDoc::Vx_eTextFormatDoc(Vx_eTextFormatDocNotify* listener)
+    : m_converter(std::make_unique<EncodingConverter>(GetDefaultEncodingIndex())) {
     if (!listener) {
         m_ownListener = std::make_unique<Vx_eTextFormatDocNotify>(this);
         listener = m_ownListener.get();
@@ -65,7 +61,7 @@ bool Vx_eTextFormatDoc::Release(bool immediately) {
     return Vx_eFormatDoc::Release(immediately);
 }
 
-int Vx_eTextFormatDoc::SetDoc(Vx_eDoc* doc, bool detect) {
+LineEnding Vx_eTextFormatDoc::SetDoc(Vx_eDoc* doc, bool detect) {
     if (doc != m_doc) {
         if (m_doc) {
             m_doc->RemoveListener(m_listener);
@@ -94,8 +90,7 @@ bool Vx_eTextFormatDoc::Open(const wxString& fileName, const wxString& encodingN
 }
 
 void Vx_eTextFormatDoc::SetConverter(std::unique_ptr<EncodingConverter> converter) {
-    m_ownConverter = std::move(converter);
-    m_converter = m_ownConverter.get();
+    m_converter = std::move(converter);
     ResetReadState();
 }
 
@@ -114,37 +109,37 @@ void Vx_eTextFormatDoc::SetEncoding(const wxString& name, bool detectLineEnding)
 
 void Vx_eTextFormatDoc::DetectEncoding() {
     if (!m_doc || m_doc->GetSize() == 0) return;
-    std::vector<unsigned char> sample(static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kSampleSize)));
+    std::vector<unsigned char> sample(static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kDetectionSampleSize)));
     uint64_t length = m_doc->ReadBytes(sample.data(), sample.size());
     SetEncoding(::DetectEncoding(sample.data(), static_cast<size_t>(length), m_converter->GetValue()), false);
 }
 
-int Vx_eTextFormatDoc::DetectLineEnding() {
+LineEnding Vx_eTextFormatDoc::DetectLineEnding() {
     m_markLength = 0;
     if (!m_doc) return m_lineEnding;
     ResetReadState();
-    if (m_doc->GetSize() == 0) return kLineEndCrLf;
+    if (m_doc->GetSize() == 0) return LineEnding::kCrLf;
 
     m_doc->Rewind();
     m_doc->SetPosition(0);
     m_firstLine = FirstLine();
-    const int kind = m_converter->GetKind();
+    const EncodingKind kind = m_converter->GetKind();
     const uint64_t size = m_doc->GetSize();
 
-    if (kind == kEncodingUtf7) {
+    if (kind == EncodingKind::kUtf7) {
         wxString text;
         for (wxString piece; ReadText(piece), !piece.empty();) text += piece;
         size_t at = text.find_first_of("\r\n");
         m_doc->Rewind();
         m_doc->SetPosition(0);
-        if (at == wxString::npos) return kLineEndNone;
-        if (text[at] == '\n') return kLineEndLf;
-        return at + 1 < text.length() && text[at + 1] == '\n' ? kLineEndCrLf : kLineEndCr;
+        if (at == wxString::npos) return LineEnding::kNone;
+        if (text[at] == '\n') return LineEnding::kLf;
+        return at + 1 < text.length() && text[at + 1] == '\n' ? LineEnding::kCrLf : LineEnding::kCr;
     }
 
-    if (kind >= kEncodingUtf8 && kind <= kEncodingUtf32BE) {
+    if (HasByteOrderMark(kind)) {
         CursorSource source(m_doc);
-        if (m_converter->Decode(source) == 0xFEFF) {
+        if (m_converter->Decode(source) == kByteOrderMarkChar) {
             m_markLength = static_cast<int>(m_doc->GetPosition());
             m_firstLine.start = static_cast<uint64_t>(m_markLength);
         } else {
@@ -156,14 +151,14 @@ int Vx_eTextFormatDoc::DetectLineEnding() {
     m_readPosition = static_cast<uint64_t>(m_markLength);
 
     // Search the first line end in code units of the encoding.
-    const int width = UnitWidth(kind);
-    const bool little = kind == kEncodingUtf16LE || kind == kEncodingUtf32LE;
+    const int width = CodeUnitWidth(kind);
+    const bool little = IsLittleEndianKind(kind);
     auto readUnit = [&](char32_t& unit) -> bool {
         if (m_doc->GetPosition() + static_cast<uint64_t>(width) > size) return false;
         unsigned char bytes[4];
         for (int k = 0; k < width; ++k) bytes[k] = m_doc->ReadByte();
         if (width == 1) {
-            unit = kind == kEncodingSingleByte ? m_converter->SingleByte(bytes[0]) : bytes[0];
+            unit = kind == EncodingKind::kSingleByte ? m_converter->SingleByte(bytes[0]) : bytes[0];
         } else {
             unit = 0;
             for (int k = 0; k < width; ++k) unit |= static_cast<char32_t>(bytes[little ? k : width - 1 - k]) << (8 * k);
@@ -171,20 +166,20 @@ int Vx_eTextFormatDoc::DetectLineEnding() {
         return true;
     };
     char32_t unit = 0;
-    int ending = kLineEndNone;
+    LineEnding ending = LineEnding::kNone;
     while (readUnit(unit)) {
         if (unit == '\n') {
-            ending = kLineEndLf;
+            ending = LineEnding::kLf;
             m_firstLine.endingLength = 1;
             break;
         }
         if (unit == '\r') {
             char32_t next = 0;
             if (readUnit(next) && next == '\n') {
-                ending = kLineEndCrLf;
+                ending = LineEnding::kCrLf;
                 m_firstLine.endingLength = 2;
             } else {
-                ending = kLineEndCr;
+                ending = LineEnding::kCr;
                 m_firstLine.endingLength = 1;
             }
             break;
@@ -210,7 +205,7 @@ void Vx_eTextFormatDoc::ReadText(wxString& text) {
     text.clear();
     if (!m_doc) return;
     const uint64_t size = m_doc->GetSize();
-    if (m_converter->GetKind() == kEncodingUtf7) {
+    if (m_converter->GetKind() == EncodingKind::kUtf7) {
         std::string bytes;
         while (m_doc->GetPosition() < size) bytes.push_back(static_cast<char>(m_doc->ReadByte()));
         m_converter->DecodeBytes(bytes.data(), bytes.size(), text);
@@ -268,27 +263,27 @@ bool Vx_eTextFormatDoc::ReadEditorBytes(std::string& bytes) {
 
 namespace {
 
-int WriteFailed(SafeFileWriter& writer, SaveTextDetails* details) {
+SaveTextResult WriteFailed(SafeFileWriter& writer, SaveTextDetails* details) {
     if (details) {
         details->error = writer.Error();
         details->message = writer.ErrorMessage();
     }
     writer.Discard();
-    return kSaveWriteFailed;
+    return SaveTextResult::kWriteFailed;
 }
 
-int NotEncodable(SafeFileWriter& writer, SaveTextDetails* details, uint64_t offset, char32_t c) {
+SaveTextResult NotEncodable(SafeFileWriter& writer, SaveTextDetails* details, uint64_t offset, char32_t c) {
     if (details) {
         details->badOffset = offset;
         details->badChar = c;
     }
     writer.Discard();
-    return kSaveNotEncodable;
+    return SaveTextResult::kNotEncodable;
 }
 
 }  // namespace
 
-int Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const wxString& text, size_t length,
+SaveTextResult Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const wxString& text, size_t length,
                                       const wxString& encodingName, bool writeMark, bool strict,
                                       SaveTextDetails* details) {
     SafeFileWriter writer(fileName);
@@ -297,7 +292,7 @@ int Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const wxString& 
     length = std::min(length, text.length());
     std::string bytes;
     size_t badIndex = 0;
-    if (converter.GetKind() == kEncodingUtf7) {
+    if (converter.GetKind() == EncodingKind::kUtf7) {
         if (!converter.EncodeText(text, 0, length, bytes, true, &badIndex))
             return NotEncodable(writer, details, badIndex, static_cast<char32_t>(text[badIndex].GetValue()));
         if (!writer.Write(bytes)) return WriteFailed(writer, details);
@@ -316,10 +311,10 @@ int Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const wxString& 
         if (!bytes.empty() && !writer.Write(bytes)) return WriteFailed(writer, details);
     }
     if (!writer.Commit()) return WriteFailed(writer, details);
-    return kSaveOk;
+    return SaveTextResult::kOk;
 }
 
-int Vx_eTextFormatDoc::SaveEditorBytesToFile(const wxString& fileName, const char* data, size_t length,
+SaveTextResult Vx_eTextFormatDoc::SaveEditorBytesToFile(const wxString& fileName, const char* data, size_t length,
                                              const wxString& encodingName, bool writeMark, bool strict,
                                              SaveTextDetails* details) {
     SafeFileWriter writer(fileName);
@@ -327,7 +322,7 @@ int Vx_eTextFormatDoc::SaveEditorBytesToFile(const wxString& fileName, const cha
     EditorBytesEncoder encoder(encodingName, strict);
     std::string bytes;
     if (writeMark) bytes = encoder.Converter().ByteOrderMark();
-    if (encoder.Converter().GetKind() == kEncodingUtf8) {
+    if (encoder.Converter().GetKind() == EncodingKind::kUtf8) {
         // Editor bytes are UTF-8 already: written as they are.
         if (!bytes.empty() && !writer.Write(bytes)) return WriteFailed(writer, details);
         if (length > 0 && !writer.Write(data, length)) return WriteFailed(writer, details);
@@ -343,5 +338,5 @@ int Vx_eTextFormatDoc::SaveEditorBytesToFile(const wxString& fileName, const cha
         if (!bytes.empty() && !writer.Write(bytes)) return WriteFailed(writer, details);
     }
     if (!writer.Commit()) return WriteFailed(writer, details);
-    return kSaveOk;
+    return SaveTextResult::kOk;
 }

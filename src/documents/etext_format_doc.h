@@ -42,19 +42,19 @@ public:
     Vx_eTextFormatDoc* m_owner;
 };
 
-// Result codes of the save functions.
-enum SaveTextResult {
-    kSaveOk = 0,
-    kSaveWriteFailed = 1,     // the file could not be written; it is unchanged
-    kSaveNotEncodable = 2,    // strict: a character has no bytes in the encoding
+// What a save function did.
+enum class SaveTextResult {
+    kOk = 0,
+    kWriteFailed = 1,    // the file could not be written; it is unchanged
+    kNotEncodable = 2,   // strict: a character has no bytes in the encoding
 };
 
 // What went wrong in a save, for the message the caller shows.
 struct SaveTextDetails {
     wxString message;       // the writer's sentence for a write failure
     int error = 0;          // errno of a write failure
-    uint64_t badOffset = 0; // kSaveNotEncodable: character index (text) or byte offset (editor bytes)
-    char32_t badChar = 0;   // kSaveNotEncodable: the character
+    uint64_t badOffset = 0; // kNotEncodable: character index (text) or byte offset (editor bytes)
+    char32_t badChar = 0;   // kNotEncodable: the character
 };
 
 class Vx_eTextFormatDoc : public Vx_eFormatDoc {
@@ -64,26 +64,27 @@ public:
     ~Vx_eTextFormatDoc() override;
 
     // Searches the first line ending from the document start (noting a
-    // byte-order mark on the way) and returns it: 0 none, 1 CR LF, 2 LF,
-    // 3 CR; an empty document gives 1.
-    virtual int DetectLineEnding();
+    // byte-order mark on the way) and returns it (LineEnding::kNone when
+    // there is none); an empty document gives LineEnding::kCrLf.
+    virtual LineEnding DetectLineEnding();
     // Attaches a document (the old one is released at once), detects the
     // encoding when asked, then the line ending, which is returned.
-    virtual int SetDoc(Vx_eDoc* doc, bool detect);
+    virtual LineEnding SetDoc(Vx_eDoc* doc, bool detect);
     virtual Vx_eDoc* GetDoc() const { return m_doc; }
     // Detaches the document first when this drops the last reference.
     bool Release(bool immediately) override;
 
     // Loads the file into the attached document (a new Vx_eDocument when
-    // none is attached). encodingName empty: detect from the first 2048
-    // bytes; unknown names give the catalogue's default entry. False (and
+    // none is attached). encodingName empty: detect from the first
+    // kDetectionSampleSize bytes; unknown names give the catalogue's default
+    // entry. False (and
     // nothing changed) when the file cannot be opened.
     bool Open(const wxString& fileName, const wxString& encodingName);
 
     // Catalogue name of the encoding in use (upper case).
     wxString GetEncoding() const { return m_converter->GetName(); }
     int GetEncodingIndex() const { return m_converter->GetIndex(); }
-    int GetLineEnding() const { return m_lineEnding; }
+    LineEnding GetLineEnding() const { return m_lineEnding; }
     // Bytes of the byte-order mark at the start, 0 when there is none.
     int GetMarkLength() const { return m_markLength; }
 
@@ -106,19 +107,18 @@ public:
 
     // Encodes length characters of text (line ends as they are) into the
     // file through a temporary file beside it. A character the encoding
-    // cannot hold: strict -> kSaveNotEncodable with the file unchanged,
+    // cannot hold: strict -> SaveTextResult::kNotEncodable with the file unchanged,
     // otherwise "?" in its place. writeMark puts a byte-order mark before
     // the text in UTF-8, UTF-16 and UTF-32 (never UTF-7).
-    static int SaveTextToFile(const wxString& fileName, const wxString& text, size_t length,
+    static SaveTextResult SaveTextToFile(const wxString& fileName, const wxString& text, size_t length,
                               const wxString& encodingName, bool writeMark, bool strict,
                               SaveTextDetails* details = nullptr);
     // The same for the editor's UTF-8 bytes (editor_bytes.h): saved as UTF-8
     // they are written as they are.
-    static int SaveEditorBytesToFile(const wxString& fileName, const char* bytes, size_t length,
+    static SaveTextResult SaveEditorBytesToFile(const wxString& fileName, const char* bytes, size_t length,
                                      const wxString& encodingName, bool writeMark, bool strict,
                                      SaveTextDetails* details = nullptr);
 
-    static constexpr int kSampleSize = 2048;
     static constexpr size_t kTextChunk = 5120;
 
 private:
@@ -129,15 +129,15 @@ private:
 
     Vx_eTextFormatDocNotify* m_listener = nullptr;
     std::unique_ptr<Vx_eTextFormatDocNotify> m_ownListener;
-    int m_lineEnding = 0;
+    LineEnding m_lineEnding = LineEnding::kNone;
     Vx_eDoc* m_doc = nullptr;
     struct FirstLine {
         uint64_t start = 0;
         int64_t length = -1;  // negative until the line end was searched
         int endingLength = 0; // code units of the line ending
     } m_firstLine;
-    EncodingConverter* m_converter;               // m_ownConverter or the shared default
-    std::unique_ptr<EncodingConverter> m_ownConverter;
+    // The document's own converter (decoding state included), never shared.
+    std::unique_ptr<EncodingConverter> m_converter;
     int m_markLength = 0;
 
     // ReadEditorBytes state.

@@ -87,7 +87,7 @@ bool MayWrite(const wxString& name) {
 
 }  // namespace
 
-Vx_FileBuffer::Vx_FileBuffer(const wxString& fileName) : Vx_Buffer(kFileBuffer) {
+Vx_FileBuffer::Vx_FileBuffer(const wxString& fileName) : Vx_Buffer(Kind::kFileBuffer) {
     m_name = fileName;
     if (wxDirExists(fileName)) return;
     // Reading only: a descriptor opened for writing makes the system report

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-wxString LineEndingText(int ending) {
+wxString LineEndingText(LineEnding ending) {
     switch (ending) {
-    case kLineEndCrLf:
+    case LineEnding::kCrLf:
         return "\r\n";
-    case kLineEndLf:
+    case LineEnding::kLf:
         return "\n";
-    case kLineEndCr:
+    case LineEnding::kCr:
         return "\r";
     default:
         return wxString();
@@ -42,16 +42,16 @@ bool Vx_LineFormatIterator::HasMore() { return !IsEmpty() && m_implementation->H
 
 int Vx_LineFormatIterator::GetLineNumber() { return IsEmpty() ? 0 : m_implementation->GetLineNumber(); }
 
-int Vx_LineFormatIterator::NextLine(wxString& text) {
+LineEnding Vx_LineFormatIterator::NextLine(wxString& text) {
     if (IsEmpty()) {
         text.clear();
-        return kLineEndNone;
+        return LineEnding::kNone;
     }
     return m_implementation->NextLine(text);
 }
 
-int Vx_LineFormatIterator::NextLine(wxString& text, bool withoutEnding) {
-    int ending = NextLine(text);
+LineEnding Vx_LineFormatIterator::NextLine(wxString& text, bool withoutEnding) {
+    const LineEnding ending = NextLine(text);
     if (!withoutEnding) text += LineEndingText(ending);
     return ending;
 }
@@ -63,29 +63,26 @@ Vx_DocLineIterator::Vx_DocLineIterator(Vx_Buffer* buffer, uint64_t start, uint64
                                        const wxString& encodingName)
     : m_converter(encodingName), m_buffer(buffer), m_start(start), m_length(buffer ? length : 0) {
     switch (m_converter.GetKind()) {
-    case kEncodingUtf8:
-        m_unitClass = 0;
+    case EncodingKind::kUtf8:
+        m_unitLayout = UnitLayout::kUtf8;
         break;
-    case kEncodingUtf16LE:
-        m_unitClass = 1;
-        m_unitWidth = 2;
+    case EncodingKind::kUtf16LE:
+        m_unitLayout = UnitLayout::kUtf16LE;
         break;
-    case kEncodingUtf16BE:
-        m_unitClass = 2;
-        m_unitWidth = 2;
+    case EncodingKind::kUtf16BE:
+        m_unitLayout = UnitLayout::kUtf16BE;
         break;
-    case kEncodingUtf32LE:
-        m_unitClass = 3;
-        m_unitWidth = 4;
+    case EncodingKind::kUtf32LE:
+        m_unitLayout = UnitLayout::kUtf32LE;
         break;
-    case kEncodingUtf32BE:
-        m_unitClass = 4;
-        m_unitWidth = 4;
+    case EncodingKind::kUtf32BE:
+        m_unitLayout = UnitLayout::kUtf32BE;
         break;
     default:
-        m_unitClass = 5;
+        m_unitLayout = UnitLayout::kOther;
         break;
     }
+    m_unitWidth = CodeUnitWidth(m_converter.GetKind());
 }
 
 bool Vx_DocLineIterator::HasMore() { return m_held || m_position < m_length; }
@@ -123,11 +120,12 @@ bool Vx_DocLineIterator::ReadUnit() {
         m_held = true;
         return true;
     }
+    // By UnitLayout, kUtf8 to kUtf32BE (kOther has one-byte units as kUtf8).
     static const unsigned char kCrUnits[5][4] = {
         {0x0D}, {0x0D, 0}, {0, 0x0D}, {0x0D, 0, 0, 0}, {0, 0, 0, 0x0D}};
     static const unsigned char kLfUnits[5][4] = {
         {0x0A}, {0x0A, 0}, {0, 0x0A}, {0x0A, 0, 0, 0}, {0, 0, 0, 0x0A}};
-    const int row = m_unitClass == 5 ? 0 : m_unitClass;
+    const int row = m_unitLayout == UnitLayout::kOther ? 0 : static_cast<int>(m_unitLayout);
     if (width == 1)
         m_heldClass = m_unit[0] == 0x0D ? kCr : m_unit[0] == 0x0A ? kLf : kOther;
     else
@@ -163,7 +161,7 @@ void Vx_DocLineIterator::FinishLine(wxString& text) {
     const size_t length = m_span ? m_spanLength : m_lineBytes.size();
     if (m_wide.size() < length + 8) m_wide.resize(length + 8);
     const uint8_t* bytes = m_span ? m_span : reinterpret_cast<const uint8_t*>(m_lineBytes.data());
-    if (m_unitClass == 0) {
+    if (m_unitLayout == UnitLayout::kUtf8) {
         text.assign(m_wide.data(), decode_loops::DecodeUtf8Wide(bytes, length, m_wide.data()));
         return;
     }
@@ -172,7 +170,7 @@ void Vx_DocLineIterator::FinishLine(wxString& text) {
     text.assign(m_wide.data(), static_cast<size_t>(out.p - m_wide.data()));
 }
 
-bool Vx_DocLineIterator::NextLineInChunk(wxString& text, int& ending) {
+bool Vx_DocLineIterator::NextLineInChunk(wxString& text, LineEnding& ending) {
     if (m_unitWidth != 1 || m_held || !LoadChunk()) return false;
     const unsigned char* at = m_chunk + (m_position - m_chunkStart);
     const unsigned char* end = m_chunk + m_chunkCount;
@@ -182,12 +180,12 @@ bool Vx_DocLineIterator::NextLineInChunk(wxString& text, int& ending) {
     if (stop >= end || (*stop == '\r' && stop + 1 >= end)) return false;
     size_t used = static_cast<size_t>(stop - at) + 1;
     if (*stop == '\n') {
-        ending = kLineEndLf;
+        ending = LineEnding::kLf;
     } else if (stop[1] == '\n') {
-        ending = kLineEndCrLf;
+        ending = LineEnding::kCrLf;
         ++used;
     } else {
-        ending = kLineEndCr;
+        ending = LineEnding::kCr;
     }
     ++m_lineNumber;
     m_span = at;
@@ -209,14 +207,14 @@ const unsigned char* Vx_DocLineIterator::FindLineEnd(const unsigned char* at, co
     return std::min(m_nextCr, m_nextLf);
 }
 
-int Vx_DocLineIterator::NextLine(wxString& text) {
+LineEnding Vx_DocLineIterator::NextLine(wxString& text) {
     m_lineBytes.clear();
     m_span = nullptr;
-    int ending = kLineEndNone;
+    LineEnding ending = LineEnding::kNone;
     if (NextLineInChunk(text, ending)) return ending;
     if (!m_held && !ReadUnit()) {
         text.clear();
-        return kLineEndNone;
+        return LineEnding::kNone;
     }
     int previous = kOther;
     ++m_lineNumber;
@@ -224,11 +222,11 @@ int Vx_DocLineIterator::NextLine(wxString& text) {
         if (m_heldClass == kLf) {
             m_held = false;
             FinishLine(text);
-            return previous == kCr ? kLineEndCrLf : kLineEndLf;
+            return previous == kCr ? LineEnding::kCrLf : LineEnding::kLf;
         }
         if (previous == kCr) {  // a CR, or anything else, after a CR: it stays held
             FinishLine(text);
-            return kLineEndCr;
+            return LineEnding::kCr;
         }
         if (m_heldClass == kCr) {
             previous = kCr;
@@ -240,17 +238,17 @@ int Vx_DocLineIterator::NextLine(wxString& text) {
         if (!ReadUnit()) break;
     }
     FinishLine(text);
-    return kLineEndNone;
+    return LineEnding::kNone;
 }
 
 // ---------------------------------------------------------------------------
 // Text iterator
 
-int Vx_TextLineIterator::NextLine(wxString& text) {
+LineEnding Vx_TextLineIterator::NextLine(wxString& text) {
     const size_t end = m_text.length();
     if (m_position >= end) {
         text.clear();
-        return kLineEndNone;
+        return LineEnding::kNone;
     }
     ++m_lineNumber;
     const wchar_t* wide = m_text.wc_str();
@@ -259,17 +257,17 @@ int Vx_TextLineIterator::NextLine(wxString& text) {
     text.assign(wide + m_position, stop - m_position);
     if (stop >= end) {
         m_position = end;
-        return kLineEndNone;
+        return LineEnding::kNone;
     }
     if (wide[stop] == L'\n') {
         m_position = stop + 1;
-        return kLineEndLf;
+        return LineEnding::kLf;
     }
     if (stop + 1 < end && wide[stop + 1] == L'\n') {
         m_position = stop + 2;
-        return kLineEndCrLf;
+        return LineEnding::kCrLf;
     }
     m_position = stop + 1;
     // A CR at the very end closes the last line without an ending of its own.
-    return m_position >= end ? kLineEndNone : kLineEndCr;
+    return m_position >= end ? LineEnding::kNone : LineEnding::kCr;
 }

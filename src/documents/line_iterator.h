@@ -15,16 +15,17 @@
 #include <string>
 #include <vector>
 
-// How a line ended; also the line-ending codes of a whole document.
-enum LineEnding {
-    kLineEndNone = 0,  // end of the text, or nothing found
-    kLineEndCrLf = 1,
-    kLineEndLf = 2,
-    kLineEndCr = 3,
+// How a line ended; also the line ending of a whole document (its first
+// one). The values are the program's fixed line-ending codes.
+enum class LineEnding {
+    kNone = 0,  // end of the text, or nothing found
+    kCrLf = 1,
+    kLf = 2,
+    kCr = 3,
 };
 
-// The characters of a line ending ("" for kLineEndNone).
-wxString LineEndingText(int ending);
+// The characters of a line ending ("" for LineEnding::kNone).
+wxString LineEndingText(LineEnding ending);
 
 // A handle with shared ownership of an implementation iterator. A default
 // handle is empty: HasMore is false and NextLine gives nothing.
@@ -49,9 +50,9 @@ public:
     // Lines returned so far (1 after the first NextLine).
     virtual int GetLineNumber();
     // The next line without its line-ending characters, and how it ended.
-    virtual int NextLine(wxString& text);
+    virtual LineEnding NextLine(wxString& text);
     // As above; unless withoutEnding, the ending's characters are appended.
-    virtual int NextLine(wxString& text, bool withoutEnding);
+    virtual LineEnding NextLine(wxString& text, bool withoutEnding);
 
     bool IsEmpty() const { return m_implementation == nullptr || m_implementation == this; }
 
@@ -68,11 +69,14 @@ public:
 
     bool HasMore() override;
     int GetLineNumber() override { return m_lineNumber; }
-    int NextLine(wxString& text) override;
+    LineEnding NextLine(wxString& text) override;
     using Vx_LineFormatIterator::NextLine;
 
 private:
     enum UnitClass { kOther = 0, kLf = 1, kCr = 2 };
+    // How line-ending units look in the encoding: the row of the CR and LF
+    // unit tables.
+    enum class UnitLayout { kUtf8 = 0, kUtf16LE = 1, kUtf16BE = 2, kUtf32LE = 3, kUtf32BE = 4, kOther = 5 };
     // Reads the next unit into m_unit; false at the end.
     bool ReadUnit();
     // Makes m_chunk cover the read position; false at the end.
@@ -80,7 +84,7 @@ private:
     void FinishLine(wxString& text);
     // The common case of one-byte units: the whole line and its ending in
     // the current chunk, taken in one step. False when it does not apply.
-    bool NextLineInChunk(wxString& text, int& ending);
+    bool NextLineInChunk(wxString& text, LineEnding& ending);
     // The first CR or LF in at..end (end when none), with cached searches.
     const unsigned char* FindLineEnd(const unsigned char* at, const unsigned char* end);
     // Appends the run of ordinary bytes that starts at the read position
@@ -89,7 +93,7 @@ private:
 
     EncodingConverter m_converter;
     int m_unitWidth = 1;
-    int m_unitClass = 5;  // 0 UTF-8, 1 UTF-16 LE, 2 UTF-16 BE, 3 UTF-32 LE, 4 UTF-32 BE, 5 other
+    UnitLayout m_unitLayout = UnitLayout::kOther;
     Vx_Buffer* m_buffer;
     uint64_t m_start;
     uint64_t m_length;
@@ -118,7 +122,7 @@ public:
 
     bool HasMore() override { return m_position < m_text.length(); }
     int GetLineNumber() override { return m_lineNumber; }
-    int NextLine(wxString& text) override;
+    LineEnding NextLine(wxString& text) override;
     using Vx_LineFormatIterator::NextLine;
 
 private:

@@ -4,6 +4,7 @@
 #include "encodings/charset_detect.h"
 #include "encodings/encoding_catalog.h"
 #include "encodings/encoding_converter.h"
+#include "encodings/text_primitives.h"
 
 #include <wx/fontmap.h>
 #include <wx/intl.h>
@@ -70,7 +71,7 @@ void Vx_TextFormatDoc::SetEncoding(const wxString& name) {
 void Vx_TextFormatDoc::DetectEncoding() {
     wxString name = SystemEncodingName();
     if (m_doc && m_doc->GetSize() > 0) {
-        std::vector<unsigned char> sample(static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kSampleSize)));
+        std::vector<unsigned char> sample(static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kDetectionSampleSize)));
         uint64_t length = m_doc->ReadBytes(sample.data(), sample.size());
         name = ::DetectEncoding(sample.data(), static_cast<size_t>(length), wxLocale::GetSystemEncoding());
     }
@@ -84,7 +85,7 @@ Vx_LineFormatIterator Vx_TextFormatDoc::CreateLineIterator() {
     if (!m_doc || m_doc->GetSegments().empty() || m_doc->GetSegments().front().buffer != m_view.buffer)
         m_view = Vx_Doc::Segment();
     EncodingConverter converter(m_encodingName);
-    if (converter.GetKind() == kEncodingUtf7) {
+    if (converter.GetKind() == EncodingKind::kUtf7) {
         // UTF-7 line ends cannot be found in the bytes: decode it all first.
         wxString text;
         if (m_view.buffer && m_view.length > 0) {

@@ -1,6 +1,6 @@
 // Vx_TextFormatDoc: the read-side text layer. It listens to a Vx_Doc,
-// decides the encoding (given by the caller or detected from the first 2048
-// bytes) and hands out line iterators. The search opens one file after the
+// decides the encoding (given by the caller or detected from the first
+// kDetectionSampleSize bytes) and hands out line iterators. The search opens one file after the
 // other through it; one stack per thread.
 #pragma once
 
@@ -38,8 +38,6 @@ public:
 
     // Lines of the document in its encoding; valid until the next Open.
     Vx_LineFormatIterator CreateLineIterator();
-
-    static constexpr int kSampleSize = 2048;
 
 private:
     Vx_Doc* m_doc = nullptr;

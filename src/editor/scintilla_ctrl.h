@@ -7,6 +7,8 @@
 #include <wx/stc/stc.h>
 #include <wx/string.h>
 
+#include "documents/etext_format_doc.h"
+
 class wxMenu;
 class Vx_SyntaxDef;
 class Vx_SyntaxStyle;
@@ -25,13 +27,6 @@ constexpr int kIndicatorSearch = 1;
 constexpr int kModEventMask =
     wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO;
 }  // namespace Vx_EditIds
-
-// How a save ended.
-enum class Vx_SaveOutcome {
-    kSaved,
-    kWriteFailed,   // the file could not be written; the reason is known
-    kNotEncodable,  // a character cannot be written in the encoding
-};
 
 class Vx_ScintillaCtrl : public wxStyledTextCtrl {
 public:
@@ -105,14 +100,14 @@ public:
     // Loads the file, decoding with the named encoding (empty: detect).
     // False, with the editor unchanged, when the file cannot be loaded.
     bool LoadFile(const wxString& path, const wxString& encodingName);
-    // Saves into the editor's encoding. Anything but kSaved leaves the file,
+    // Saves into the editor's encoding. Anything but kOk leaves the file,
     // the text and the modified state as they were: kWriteFailed with the
     // reason in GetSaveErrorMessage, kNotEncodable when a character cannot
     // be written in the encoding (the caller may offer SaveFileAsUtf8).
-    Vx_SaveOutcome SaveFile(const wxString& path, bool chooseSyntax);
+    SaveTextResult SaveFile(const wxString& path, bool chooseSyntax);
     // Switches to UTF-8 with a byte-order mark and saves; when the save
     // fails the previous encoding choice comes back.
-    Vx_SaveOutcome SaveFileAsUtf8(const wxString& path, bool chooseSyntax);
+    SaveTextResult SaveFileAsUtf8(const wxString& path, bool chooseSyntax);
     void ReloadFile(const wxString& encodingName);
     // Why the last save could not write the file; empty when it could.
     const wxString& GetSaveErrorMessage() const { return m_saveError; }
@@ -181,7 +176,7 @@ private:
     bool TrimBlanks();
     // SaveTextToFile of the whole text (strict: refuse what the encoding
     // cannot hold).
-    Vx_SaveOutcome WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
+    SaveTextResult WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
     // What a successful save changes: the path, the file state, the save point.
     void SavedAs(const wxString& path, bool chooseSyntax);
 

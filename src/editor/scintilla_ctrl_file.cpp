@@ -83,13 +83,13 @@ bool ReadDiskState(const wxString& path, wxDateTime& time, int64_t& size) {
     return true;
 }
 
-int EolModeOf(int lineEnding) {
+int EolModeOf(LineEnding lineEnding) {
     switch (lineEnding) {
-        case kLineEndCrLf:
+        case LineEnding::kCrLf:
             return wxSTC_EOL_CRLF;
-        case kLineEndLf:
+        case LineEnding::kLf:
             return wxSTC_EOL_LF;
-        case kLineEndCr:
+        case LineEnding::kCr:
             return wxSTC_EOL_CR;
         default:
             return -1;  // none found: the editor keeps its mode
@@ -119,7 +119,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
         return false;
     }
     const uint64_t textSize = size - std::min<uint64_t>(size, format.GetMarkLength());
-    const bool utf8 = GetEncodingKind(format.GetEncodingIndex()) == kEncodingUtf8;
+    const bool utf8 = GetEncodingKind(format.GetEncodingIndex()) == EncodingKind::kUtf8;
 
     // A text that the component could not hold must leave the editor as it
     // was, so a file whose editor bytes might pass the limit is measured
@@ -209,16 +209,15 @@ void Vx_ScintillaCtrl::ReloadFile(const wxString& encodingName) {
 // ---------------------------------------------------------------------------
 // Saving
 
-Vx_SaveOutcome Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
+SaveTextResult Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
                                            bool strict) {
     const char* text = GetCharacterPointer();
     const size_t length = static_cast<size_t>(GetLength());
     SaveTextDetails details;
-    const int result = Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom,
-                                                                strict, &details);
-    m_saveError = result == kSaveWriteFailed ? details.message : wxString();
-    if (result == kSaveOk) return Vx_SaveOutcome::kSaved;
-    return result == kSaveNotEncodable ? Vx_SaveOutcome::kNotEncodable : Vx_SaveOutcome::kWriteFailed;
+    const SaveTextResult result =
+        Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom, strict, &details);
+    m_saveError = result == SaveTextResult::kWriteFailed ? details.message : wxString();
+    return result;
 }
 
 void Vx_ScintillaCtrl::SavedAs(const wxString& path, bool chooseSyntax) {
@@ -229,14 +228,14 @@ void Vx_ScintillaCtrl::SavedAs(const wxString& path, bool chooseSyntax) {
     if (chooseSyntax) ChooseSyntaxForFile(path);
 }
 
-Vx_SaveOutcome Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
+SaveTextResult Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
     const bool trimmed = m_trimOnSave && TrimBlanks();
     const wxString name = GetEncodingName(m_encoding);
-    Vx_SaveOutcome outcome = WriteText(path, name, m_writeBom, true);
+    SaveTextResult outcome = WriteText(path, name, m_writeBom, true);
     // UTF-8 holds everything the component holds, stray bytes included.
-    if (outcome == Vx_SaveOutcome::kNotEncodable && GetEncodingKind(m_encoding) == kEncodingUtf8)
+    if (outcome == SaveTextResult::kNotEncodable && GetEncodingKind(m_encoding) == EncodingKind::kUtf8)
         outcome = WriteText(path, name, m_writeBom, false);
-    if (outcome == Vx_SaveOutcome::kSaved) {
+    if (outcome == SaveTextResult::kOk) {
         SavedAs(path, chooseSyntax);
         return outcome;
     }
@@ -245,15 +244,15 @@ Vx_SaveOutcome Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSynta
     return outcome;
 }
 
-Vx_SaveOutcome Vx_ScintillaCtrl::SaveFileAsUtf8(const wxString& path, bool chooseSyntax) {
+SaveTextResult Vx_ScintillaCtrl::SaveFileAsUtf8(const wxString& path, bool chooseSyntax) {
     const int oldEncoding = m_encoding;
     const bool oldWriteBom = m_writeBom;
     const bool oldPropertyModified = m_propertyModified;
     const bool trimmed = m_trimOnSave && TrimBlanks();
     SetEncodingByName("utf-8");
     SetWriteBom(true);
-    const Vx_SaveOutcome outcome = WriteText(path, GetEncodingName(m_encoding), m_writeBom, false);
-    if (outcome == Vx_SaveOutcome::kSaved) {
+    const SaveTextResult outcome = WriteText(path, GetEncodingName(m_encoding), m_writeBom, false);
+    if (outcome == SaveTextResult::kOk) {
         SavedAs(path, chooseSyntax);
         return outcome;
     }

@@ -3,6 +3,7 @@
 
 #include "encodings/chardet.h"
 #include "encodings/encoding_catalog.h"
+#include "encodings/text_primitives.h"
 
 #include <wx/strconv.h>
 
@@ -15,13 +16,14 @@ bool Utf16Units(const unsigned char* sample, size_t length, bool little) {
     for (size_t i = 0; i + 1 < length; i += 2) {
         unsigned char high = little ? sample[i + 1] : sample[i];
         unsigned char low = little ? sample[i] : sample[i + 1];
-        if (high == 0 && low == 0) return false;
+        const char32_t unit = (static_cast<char32_t>(high) << 8) | low;
+        if (unit == 0) return false;
         if (high == 0) {
             ++hits;
-        } else if (high >= 0xD8 && high <= 0xDB) {
+        } else if (IsHighSurrogate(unit)) {
             if (pendingHigh) return false;
             pendingHigh = true;
-        } else if (high >= 0xDC && high <= 0xDF) {
+        } else if (IsLowSurrogate(unit)) {
             if (!pendingHigh) return false;
             pendingHigh = false;
         }
@@ -35,7 +37,7 @@ bool Utf32Units(const unsigned char* sample, size_t length, bool little) {
         const unsigned char* p = sample + i;
         unsigned long value = little ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24))
                                       : ((static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
-        if (value < 1 || value > 0x10FFFF) return false;
+        if (value < 1 || value > kMaxCodePoint) return false;
     }
     return true;
 }
@@ -72,10 +74,10 @@ bool LooksLikeUtf8(const unsigned char* sample, size_t length) {
             continue;
         }
         // Continuation bytes and C0, C1 never start a character.
-        size_t trail = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+        const size_t trail = static_cast<size_t>(Utf8TrailCount(lead));
         if (trail == 0) return false;
         size_t k = 1;
-        while (k <= trail && i + k < length && (sample[i + k] & 0xC0) == 0x80) ++k;
+        while (k <= trail && i + k < length && IsUtf8Continuation(sample[i + k])) ++k;
         if (k <= trail) {
             // A character cut by the sample's end is fine; anything else is not.
             if (i + k == length) break;

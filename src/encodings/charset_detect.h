@@ -4,13 +4,12 @@
 // built.
 #pragma once
 
+#include "encodings/text_primitives.h"  // kDetectionSampleSize: the sample's size
+
 #include <wx/font.h>
 #include <wx/string.h>
 
 #include <cstddef>
-
-// Bytes of a document's start that detection examines.
-constexpr size_t kDetectionSampleSize = 2048;
 
 // The catalogue name of the encoding the sample is in; the catalogue name of
 // defaultEncoding (or of the default entry) when nothing is recognised.

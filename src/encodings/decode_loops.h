@@ -4,6 +4,7 @@
 #pragma once
 
 #include "encodings/encoding_converter.h"
+#include "encodings/text_primitives.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,41 +40,30 @@ struct WideOut {
     }
 };
 
-inline char32_t Raw(uint8_t byte) { return kRawByteBase + byte; }
-
-// Number of continuation bytes a UTF-8 lead byte asks for; 0 for a byte that
-// cannot start a multi-byte character.
-inline int Utf8Trail(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return 0;
-}
-
 enum class Utf8Step { Char, Invalid, NeedMore };
 
 // Reads one multi-byte UTF-8 character at p (lead already known to be >=
 // 0x80). Lone surrogates are characters; rawEscapes also accepts the 4-byte
-// forms of 0x110000..0x1100FF (editor bytes).
+// forms of the raw byte escapes (editor bytes).
 inline Utf8Step ReadUtf8(const uint8_t* p, size_t available, bool final, bool rawEscapes, char32_t& c,
                          int& length) {
     const uint8_t lead = p[0];
-    const int trail = Utf8Trail(lead);
+    const int trail = Utf8TrailCount(lead);
     if (trail == 0) return Utf8Step::Invalid;
     const size_t have = available - 1;
     for (size_t k = 1; k <= static_cast<size_t>(trail) && k <= have; ++k)
-        if ((p[k] & 0xC0) != 0x80) return Utf8Step::Invalid;
+        if (!IsUtf8Continuation(p[k])) return Utf8Step::Invalid;
     if (have < static_cast<size_t>(trail)) return final ? Utf8Step::Invalid : Utf8Step::NeedMore;
     char32_t value;
     if (trail == 1) {
-        value = ((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+        value = Utf8Value2(lead, p[1]);
     } else if (trail == 2) {
-        value = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-        if (value < 0x800) return Utf8Step::Invalid;
+        value = Utf8Value3(lead, p[1], p[2]);
+        if (value < kUtf8ThreeByteMin) return Utf8Step::Invalid;
     } else {
-        value = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-        if (value < 0x10000) return Utf8Step::Invalid;
-        if (value > 0x10FFFF && !(rawEscapes && IsRawByteEscape(value))) return Utf8Step::Invalid;
+        value = Utf8Value4(lead, p[1], p[2], p[3]);
+        if (value < kUtf8FourByteMin) return Utf8Step::Invalid;
+        if (value > kMaxCodePoint && !(rawEscapes && IsRawByteEscape(value))) return Utf8Step::Invalid;
     }
     c = value;
     length = trail + 1;
@@ -127,19 +117,19 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out, b
         }
         // Runs of two-byte (Latin, Greek, Cyrillic...) and of three-byte
         // characters (most of the rest) stay in their own loops.
-        if (byte >= 0xC2 && byte <= 0xDF && i + 1 < length && (data[i + 1] & 0xC0) == 0x80) {
+        if (IsUtf8TwoByteLead(byte) && i + 1 < length && IsUtf8Continuation(data[i + 1])) {
             do {
-                *to++ = static_cast<wchar_t>(((data[i] & 0x1Fu) << 6) | (data[i + 1] & 0x3Fu));
+                *to++ = static_cast<wchar_t>(Utf8Value2(data[i], data[i + 1]));
                 i += 2;
-            } while (i + 1 < length && data[i] >= 0xC2 && data[i] <= 0xDF && (data[i + 1] & 0xC0) == 0x80);
+            } while (i + 1 < length && IsUtf8TwoByteLead(data[i]) && IsUtf8Continuation(data[i + 1]));
             continue;
         }
-        if (byte >= 0xE0 && byte <= 0xEF) {
+        if (IsUtf8ThreeByteLead(byte)) {
             bool any = false;
-            while (i + 2 < length && (data[i] & 0xF0) == 0xE0 && (data[i + 1] & 0xC0) == 0x80 &&
-                   (data[i + 2] & 0xC0) == 0x80) {
-                char32_t value = ((data[i] & 0x0Fu) << 12) | ((data[i + 1] & 0x3Fu) << 6) | (data[i + 2] & 0x3Fu);
-                if (value < 0x800) break;
+            while (i + 2 < length && IsUtf8ThreeByteLead(data[i]) && IsUtf8Continuation(data[i + 1]) &&
+                   IsUtf8Continuation(data[i + 2])) {
+                char32_t value = Utf8Value3(data[i], data[i + 1], data[i + 2]);
+                if (value < kUtf8ThreeByteMin) break;
                 *to++ = static_cast<wchar_t>(value);
                 i += 3;
                 any = true;
@@ -154,7 +144,7 @@ inline size_t DecodeUtf8Wide(const uint8_t* data, size_t length, wchar_t* out, b
             *to++ = static_cast<wchar_t>(c);
             i += static_cast<size_t>(used);
         } else {
-            *to++ = static_cast<wchar_t>(Raw(byte));
+            *to++ = static_cast<wchar_t>(RawByteEscape(byte));
             ++i;
         }
     }
@@ -170,11 +160,14 @@ template <class Out>
 size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t length, bool final, Out& out) {
     size_t i = 0;
     switch (converter.GetKind()) {
-    case kEncodingSingleByte:
-        for (; i < length; ++i) out.Put(converter.SingleByte(data[i]));
+    case EncodingKind::kSingleByte: {
+        // The table is read once: writes through out may alias anything.
+        const char32_t* table = converter.SingleByteTable();
+        for (; i < length; ++i) out.Put(table[data[i]]);
         return length;
+    }
 
-    case kEncodingDoubleByte:
+    case EncodingKind::kDoubleByte:
         while (i < length) {
             const uint8_t lead = data[i];
             if (converter.IsSingleOnlyLead(lead)) {
@@ -198,7 +191,7 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
         }
         return i;
 
-    case kEncodingUtf8:
+    case EncodingKind::kUtf8:
         while (i < length) {
             const uint8_t byte = data[i];
             if (byte < 0x80) {
@@ -214,15 +207,15 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
                 continue;
             }
             // The common two- and three-byte characters first.
-            if (byte >= 0xC2 && byte <= 0xDF && i + 1 < length && (data[i + 1] & 0xC0) == 0x80) {
-                out.Put(((byte & 0x1Fu) << 6) | (data[i + 1] & 0x3Fu));
+            if (IsUtf8TwoByteLead(byte) && i + 1 < length && IsUtf8Continuation(data[i + 1])) {
+                out.Put(Utf8Value2(byte, data[i + 1]));
                 i += 2;
                 continue;
             }
-            if (byte >= 0xE0 && byte <= 0xEF && i + 2 < length && (data[i + 1] & 0xC0) == 0x80 &&
-                (data[i + 2] & 0xC0) == 0x80) {
-                char32_t value = ((byte & 0x0Fu) << 12) | ((data[i + 1] & 0x3Fu) << 6) | (data[i + 2] & 0x3Fu);
-                if (value >= 0x800) {
+            if (IsUtf8ThreeByteLead(byte) && i + 2 < length && IsUtf8Continuation(data[i + 1]) &&
+                IsUtf8Continuation(data[i + 2])) {
+                char32_t value = Utf8Value3(byte, data[i + 1], data[i + 2]);
+                if (value >= kUtf8ThreeByteMin) {
                     out.Put(value);
                     i += 3;
                     continue;
@@ -236,25 +229,25 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
                 out.Put(c);
                 i += static_cast<size_t>(used);
             } else {
-                out.Put(Raw(byte));
+                out.Put(RawByteEscape(byte));
                 ++i;
             }
         }
         return i;
 
-    case kEncodingUtf16LE:
-    case kEncodingUtf16BE: {
-        const bool little = converter.GetKind() == kEncodingUtf16LE;
+    case EncodingKind::kUtf16LE:
+    case EncodingKind::kUtf16BE: {
+        const bool little = converter.GetKind() == EncodingKind::kUtf16LE;
         auto unit = [&](size_t at) -> char32_t {
             return little ? data[at] | (data[at + 1] << 8) : (data[at] << 8) | data[at + 1];
         };
         while (i + 1 < length) {
             char32_t u = unit(i);
-            if (u >= 0xD800 && u <= 0xDBFF) {
+            if (IsHighSurrogate(u)) {
                 if (i + 3 < length) {
                     char32_t low = unit(i + 2);
-                    if (low >= 0xDC00 && low <= 0xDFFF) {
-                        out.Put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    if (IsLowSurrogate(low)) {
+                        out.Put(CombineSurrogates(u, low));
                         i += 4;
                         continue;
                     }
@@ -265,30 +258,30 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
             out.Put(u);
             i += 2;
         }
-        if (i < length && final) out.Put(Raw(data[i++]));
+        if (i < length && final) out.Put(RawByteEscape(data[i++]));
         return i;
     }
 
-    case kEncodingUtf32LE:
-    case kEncodingUtf32BE: {
-        const bool little = converter.GetKind() == kEncodingUtf32LE;
+    case EncodingKind::kUtf32LE:
+    case EncodingKind::kUtf32BE: {
+        const bool little = converter.GetKind() == EncodingKind::kUtf32LE;
         for (; i + 3 < length; i += 4) {
             const uint8_t* p = data + i;
             char32_t v = little ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<char32_t>(p[3]) << 24))
                                 : ((static_cast<char32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
-            if (v < 0x110000) {
+            if (v <= kMaxCodePoint) {
                 out.Put(v);
             } else {
-                for (int k = 0; k < 4; ++k) out.Put(Raw(p[k]));
+                for (int k = 0; k < 4; ++k) out.Put(RawByteEscape(p[k]));
             }
         }
         if (final)
-            for (; i < length; ++i) out.Put(Raw(data[i]));
+            for (; i < length; ++i) out.Put(RawByteEscape(data[i]));
         return i;
     }
 
     default:  // UTF-7 is decoded as a whole elsewhere
-        for (; i < length; ++i) out.Put(data[i] < 0x80 ? char32_t(data[i]) : Raw(data[i]));
+        for (; i < length; ++i) out.Put(data[i] < 0x80 ? char32_t(data[i]) : RawByteEscape(data[i]));
         return length;
     }
 }
@@ -296,7 +289,8 @@ size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t len
 // What EncodeCodePageRun needs to know of its encoder.
 struct CodePageTarget {
     const std::atomic<uint16_t>* table;  // EncodingConverter::EncodeTable()
-    // Kind 0: the byte of each unit below 0x800, 0 = none (U+0000 too).
+    // kSingleByte: the byte of each unit below kUtf8ThreeByteMin (the one-
+    // and two-byte forms), 0 = none (U+0000 too).
     const uint8_t* narrow;
     bool asciiSame;           // bytes 1..127 encode to themselves
     const uint8_t* question;  // lenient: written for a character without bytes
@@ -304,7 +298,7 @@ struct CodePageTarget {
 };
 
 #ifdef __SSE2__
-// Editor bytes at data (17 readable) into a single-byte code page (kind 0),
+// Editor bytes at data (17 readable) into a single-byte code page (kSingleByte),
 // up to 16 at a time: a run of ASCII other than NUL is copied (asciiSame);
 // otherwise ASCII and two-byte characters go through the narrow table, when
 // they are all the chunk holds and all have a byte. Returns the bytes
@@ -370,7 +364,7 @@ inline size_t EncodeChunkSingleByte(const CodePageTarget& target, const uint8_t*
 }
 #endif
 
-// Encodes editor bytes into a code page (kinds 0 and 1) for as long as the
+// Encodes editor bytes into a code page (kSingleByte, kDoubleByte) for as long as the
 // encode table answers at once: ASCII other than NUL, and the complete two-
 // and three-byte UTF-8 forms (lone surrogates included) whose table value is
 // known. Returns the editor bytes consumed and moves out past the bytes
@@ -379,7 +373,7 @@ inline size_t EncodeChunkSingleByte(const CodePageTarget& target, const uint8_t*
 // four-byte forms (raw byte escapes among them), a sequence cut at the end,
 // a value not asked for yet and, strict, a character without bytes. The
 // bytes are those of EncodingConverter::Encode (and the question).
-// singleByte (kind 0): every value is one byte, so that where the next byte
+// singleByte (kSingleByte): every value is one byte, so that where the next byte
 // goes never waits for the table, and SSE2 takes 16 bytes at a time.
 template <bool singleByte>
 size_t EncodeCodePageRun(const CodePageTarget& target, const uint8_t* data, size_t length, uint8_t*& out) {
@@ -444,16 +438,16 @@ size_t EncodeCodePageRun(const CodePageTarget& target, const uint8_t* data, size
             i = end;
             continue;
         }
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            if (i + 1 >= length || (data[i + 1] & 0xC0) != 0x80) break;
-            if (!put(((byte & 0x1Fu) << 6) | (data[i + 1] & 0x3Fu))) break;
+        if (IsUtf8TwoByteLead(byte)) {
+            if (i + 1 >= length || !IsUtf8Continuation(data[i + 1])) break;
+            if (!put(Utf8Value2(byte, data[i + 1]))) break;
             i += 2;
             continue;
         }
-        if (byte >= 0xE0 && byte <= 0xEF) {
-            if (i + 2 >= length || (data[i + 1] & 0xC0) != 0x80 || (data[i + 2] & 0xC0) != 0x80) break;
-            const char32_t value = ((byte & 0x0Fu) << 12) | ((data[i + 1] & 0x3Fu) << 6) | (data[i + 2] & 0x3Fu);
-            if (value < 0x800 || !put(value)) break;
+        if (IsUtf8ThreeByteLead(byte)) {
+            if (i + 2 >= length || !IsUtf8Continuation(data[i + 1]) || !IsUtf8Continuation(data[i + 2])) break;
+            const char32_t value = Utf8Value3(byte, data[i + 1], data[i + 2]);
+            if (value < kUtf8ThreeByteMin || !put(value)) break;
             i += 3;
             continue;
         }

@@ -50,7 +50,7 @@ size_t NextEditorChar(const uint8_t* data, size_t available, bool final, char32_
     case decode_loops::Utf8Step::NeedMore:
         return 0;
     default:
-        c = kRawByteBase + lead;
+        c = RawByteEscape(lead);
         return 1;
     }
 }
@@ -63,7 +63,7 @@ void AppendTextAsEditorBytes(const wxString& text, std::string& out) {
         Utf8Out sink{Grow(out, take * 4)};
         for (size_t i = 0; i < take; ++i) {
             char32_t c = static_cast<char32_t>(wide[done + i]);
-            sink.Put(c > kRawByteBase + 0xFF ? char32_t('?') : c);
+            sink.Put(c > kRawByteLast ? char32_t('?') : c);
         }
         Shrink(out, sink.p);
         done += take;
@@ -105,12 +105,12 @@ size_t EditorBytesDecoder::DecodePiece(const uint8_t* data, size_t length, bool 
 void EditorBytesDecoder::Append(const void* data, size_t length, std::string& out) {
     if (length == 0) return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    const int kind = m_converter.GetKind();
-    if (kind == kEncodingUtf8) {
+    const EncodingKind kind = m_converter.GetKind();
+    if (kind == EncodingKind::kUtf8) {
         out.append(static_cast<const char*>(data), length);
         return;
     }
-    if (kind == kEncodingUtf7) {
+    if (kind == EncodingKind::kUtf7) {
         m_carry.append(static_cast<const char*>(data), length);
         return;
     }
@@ -135,7 +135,7 @@ void EditorBytesDecoder::Append(const void* data, size_t length, std::string& ou
 
 void EditorBytesDecoder::Finish(std::string& out) {
     if (m_carry.empty()) return;
-    if (m_converter.GetKind() == kEncodingUtf7) {
+    if (m_converter.GetKind() == EncodingKind::kUtf7) {
         wxString text;
         m_converter.DecodeBytes(m_carry.data(), m_carry.size(), text);
         AppendTextAsEditorBytes(text, out);
@@ -160,14 +160,14 @@ void EditorBytesEncoder::Setup() {
     uint8_t bytes[4];
     int n = m_converter.Encode('?', bytes);
     m_question.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
-    const int kind = m_converter.GetKind();
-    if (kind == kEncodingSingleByte || kind == kEncodingDoubleByte) {
+    const EncodingKind kind = m_converter.GetKind();
+    if (IsCodePageKind(kind)) {
         m_asciiSame = true;
         for (char32_t c = 1; c < 0x80 && m_asciiSame; ++c)
             m_asciiSame = m_converter.Encode(c, bytes) == 1 && bytes[0] == c;
     }
-    if (kind == kEncodingSingleByte) {
-        // Kind 0 tables are complete: every value is one byte or 0.
+    if (kind == EncodingKind::kSingleByte) {
+        // kSingleByte tables are complete: every value is one byte or 0.
         const std::atomic<uint16_t>* table = m_converter.EncodeTable();
         for (size_t unit = 1; unit < sizeof m_narrow; ++unit)
             m_narrow[unit] = static_cast<uint8_t>(table[unit].load(std::memory_order_relaxed) >> 8);
@@ -175,11 +175,11 @@ void EditorBytesEncoder::Setup() {
 }
 
 size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool final, std::string& out) {
-    const int kind = m_converter.GetKind();
-    const bool little = kind == kEncodingUtf16LE || kind == kEncodingUtf32LE;
-    const bool wide32 = kind == kEncodingUtf32LE || kind == kEncodingUtf32BE;
-    const bool unicode = kind >= kEncodingUtf16LE;
-    const bool singleByte = kind == kEncodingSingleByte;
+    const EncodingKind kind = m_converter.GetKind();
+    const bool little = IsLittleEndianKind(kind);
+    const bool wide32 = CodeUnitWidth(kind) == 4;
+    const bool unicode = CodeUnitWidth(kind) > 1;  // UTF-16 and UTF-32
+    const bool singleByte = kind == EncodingKind::kSingleByte;
     decode_loops::CodePageTarget target{m_converter.EncodeTable(), m_narrow, m_asciiSame, nullptr, 0};
     uint8_t question[2] = {0, 0};
     if (!m_strict && m_question.size() <= 2) {
@@ -205,7 +205,7 @@ size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool 
                     if (used == 0) break;
                     i += used;
                     if (IsRawByteEscape(c)) {
-                        *p++ = static_cast<uint8_t>(c - kRawByteBase);
+                        *p++ = RawByteOf(c);
                         continue;
                     }
                 }
@@ -222,7 +222,7 @@ size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool 
                         p[3] = static_cast<uint8_t>(c);
                     }
                     p += 4;
-                } else if (c <= 0xFFFF) {
+                } else if (c < kFirstSupplementary) {
                     p[little ? 0 : 1] = static_cast<uint8_t>(c);
                     p[little ? 1 : 0] = static_cast<uint8_t>(c >> 8);
                     p += 2;
@@ -266,14 +266,14 @@ bool EditorBytesEncoder::Append(const void* data, size_t length, std::string& ou
     if (m_failed) return false;
     if (length == 0) return true;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    const int kind = m_converter.GetKind();
+    const EncodingKind kind = m_converter.GetKind();
     uint64_t start = m_total;
     m_total += length;
-    if (kind == kEncodingUtf8) {
+    if (kind == EncodingKind::kUtf8) {
         out.append(static_cast<const char*>(data), length);
         return true;
     }
-    if (kind == kEncodingUtf7) {
+    if (kind == EncodingKind::kUtf7) {
         m_carry.append(static_cast<const char*>(data), length);
         return true;
     }
@@ -308,7 +308,7 @@ bool EditorBytesEncoder::Append(const void* data, size_t length, std::string& ou
 bool EditorBytesEncoder::Finish(std::string& out) {
     if (m_failed) return false;
     if (m_carry.empty()) return true;
-    if (m_converter.GetKind() == kEncodingUtf7) {
+    if (m_converter.GetKind() == EncodingKind::kUtf7) {
         wxString text = EditorBytesToText(m_carry.data(), m_carry.size());
         size_t badIndex = 0;
         if (!m_converter.EncodeText(text, out, m_strict, &badIndex)) {

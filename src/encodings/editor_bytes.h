@@ -3,8 +3,8 @@
 // its text, without a trip through wxString.
 //
 // Editor bytes: valid UTF-8 is text; a lone surrogate is its 3-byte form
-// (ED A0..BF xx); a raw byte escape 0x110000 + b (see encoding_converter.h)
-// is its 4-byte form F4 90 80..83 xx. The one exception is UTF-8 itself: a
+// (ED A0..BF xx); a raw byte escape kRawByteBase + b (text_primitives.h,
+// encoding_converter.h) is its 4-byte form F4 90 80..83 xx. The one exception is UTF-8 itself: a
 // file decoded as UTF-8 goes into the editor byte for byte (stray bytes stay
 // themselves), and editor bytes saved as UTF-8 are written as they are.
 // Read for any other target, editor bytes give: valid UTF-8 -> that
@@ -83,7 +83,7 @@ private:
     EncodingConverter m_converter;
     bool m_strict;
     bool m_asciiSame = false;  // bytes 1..127 encode to themselves
-    uint8_t m_narrow[0x800] = {};  // kind 0: the byte of each unit below 0x800, 0 = none
+    uint8_t m_narrow[kUtf8ThreeByteMin] = {};  // kSingleByte: the byte of each one- or two-byte unit, 0 = none
     std::string m_question;
     std::string m_carry;         // bytes of a character cut at a piece end
     uint64_t m_carryStart = 0;   // offset of the carried bytes

@@ -2,7 +2,6 @@
 #include "encodings/encoding_catalog.h"
 
 #include "config/init_entry.h"
-#include "encodings/encoding_converter.h"
 
 #include <wx/fontmap.h>
 #include <wx/intl.h>
@@ -17,31 +16,30 @@ struct Override {
     wxFontEncoding value;
     const char* name;         // null: the toolkit's
     const char* description;  // null: the toolkit's
-    int kind;
+    EncodingKind kind;
     bool once;
 };
 
 const Override kOverrides[] = {
-    {wxFONTENCODING_CP437, "CP437", nullptr, kEncodingSingleByte, false},
-    {wxFONTENCODING_CP932, "SHIFT-JIS", nullptr, kEncodingDoubleByte, true},
-    {wxFONTENCODING_CP936, "GBK", nullptr, kEncodingDoubleByte, true},
-    {wxFONTENCODING_CP949, "EUC-KR", nullptr, kEncodingDoubleByte, true},
-    {wxFONTENCODING_CP950, "BIG5", nullptr, kEncodingDoubleByte, true},
-    {wxFONTENCODING_EUC_JP, "EUC-JP", nullptr, kEncodingDoubleByte, true},
-    {wxFONTENCODING_UTF7, nullptr, "UTF-7", kEncodingUtf7, false},
-    {wxFONTENCODING_UTF8, nullptr, "UTF-8", kEncodingUtf8, false},
-    {wxFONTENCODING_UTF16LE, "utf-16le", "Unicode 16-bit little-endian", kEncodingUtf16LE, true},
-    {wxFONTENCODING_UTF16BE, "utf-16be", "Unicode 16-bit big-endian", kEncodingUtf16BE, true},
-    {wxFONTENCODING_UTF32LE, "utf-32le", "Unicode 32-bit little-endian", kEncodingUtf32LE, true},
-    {wxFONTENCODING_UTF32BE, "utf-32be", "Unicode 32-bit big-endian", kEncodingUtf32BE, true},
+    {wxFONTENCODING_CP437, "CP437", nullptr, EncodingKind::kSingleByte, false},
+    {wxFONTENCODING_CP932, "SHIFT-JIS", nullptr, EncodingKind::kDoubleByte, true},
+    {wxFONTENCODING_CP936, "GBK", nullptr, EncodingKind::kDoubleByte, true},
+    {wxFONTENCODING_CP949, "EUC-KR", nullptr, EncodingKind::kDoubleByte, true},
+    {wxFONTENCODING_CP950, "BIG5", nullptr, EncodingKind::kDoubleByte, true},
+    {wxFONTENCODING_EUC_JP, "EUC-JP", nullptr, EncodingKind::kDoubleByte, true},
+    {wxFONTENCODING_UTF7, nullptr, "UTF-7", EncodingKind::kUtf7, false},
+    {wxFONTENCODING_UTF8, nullptr, "UTF-8", EncodingKind::kUtf8, false},
+    {wxFONTENCODING_UTF16LE, "utf-16le", "Unicode 16-bit little-endian", EncodingKind::kUtf16LE, true},
+    {wxFONTENCODING_UTF16BE, "utf-16be", "Unicode 16-bit big-endian", EncodingKind::kUtf16BE, true},
+    {wxFONTENCODING_UTF32LE, "utf-32le", "Unicode 32-bit little-endian", EncodingKind::kUtf32LE, true},
+    {wxFONTENCODING_UTF32BE, "utf-32be", "Unicode 32-bit big-endian", EncodingKind::kUtf32BE, true},
 };
 
 struct Catalog {
     std::mutex lock;
     std::atomic<bool> built{false};
-    std::vector<std::unique_ptr<EncodingEntry>> entries;
+    std::vector<std::shared_ptr<EncodingEntry>> entries;
     int defaultIndex = 0;
-    std::unique_ptr<EncodingConverter> defaultConverter;
 };
 
 Catalog& TheCatalog() {
@@ -97,7 +95,7 @@ void BuildEncodingCatalog(wxFontEncoding systemEncoding) {
         wxFontEncoding value = wxFontMapperBase::GetEncoding(i);
         wxString name = wxFontMapperBase::GetEncodingName(value);
         wxString description = wxFontMapperBase::GetEncodingDescription(value);
-        int kind = kEncodingSingleByte;
+        EncodingKind kind = EncodingKind::kSingleByte;
         if (const Override* item = FindOverride(value)) {
             if (item->once) {
                 bool seen = false;
@@ -111,7 +109,7 @@ void BuildEncodingCatalog(wxFontEncoding systemEncoding) {
         if (name == "default" || name == translatedDefault || value == wxFONTENCODING_DEFAULT) continue;
         taken.push_back(value);
 
-        auto entry = std::make_unique<EncodingEntry>();
+        auto entry = std::make_shared<EncodingEntry>();
         entry->value = value;
         entry->name = name.Upper();
         entry->description = description;
@@ -133,7 +131,7 @@ void BuildEncodingCatalog(wxFontEncoding systemEncoding) {
 void FreeEncodingCatalog() {
     Catalog& catalog = TheCatalog();
     std::lock_guard<std::mutex> guard(catalog.lock);
-    catalog.defaultConverter.reset();
+    // Converters hold their entries: an entry in use stays alive with them.
     catalog.entries.clear();
     catalog.defaultIndex = 0;
     catalog.built.store(false, std::memory_order_release);
@@ -156,7 +154,7 @@ EncodingEntry& GetEncodingEntry(int index) {
 
 wxString GetEncodingName(int index) { return GetEncodingEntry(index).name; }
 wxString GetEncodingDescription(int index) { return GetEncodingEntry(index).description; }
-int GetEncodingKind(int index) { return GetEncodingEntry(index).kind; }
+EncodingKind GetEncodingKind(int index) { return GetEncodingEntry(index).kind; }
 wxFontEncoding GetEncodingValue(int index) { return GetEncodingEntry(index).value; }
 bool IsUnicodeEncoding(int index) { return IsUnicodeKind(GetEncodingKind(index)); }
 
@@ -180,9 +178,13 @@ wxFontEncoding GetEncodingValueByName(const wxString& name) { return GetEncoding
 
 int GetDefaultEncodingIndex() { return Built().defaultIndex; }
 
-EncodingConverter* GetDefaultConverter() {
-    Catalog& catalog = Built();
-    std::lock_guard<std::mutex> guard(catalog.lock);
-    if (!catalog.defaultConverter) catalog.defaultConverter = std::make_unique<EncodingConverter>(catalog.defaultIndex);
-    return catalog.defaultConverter.get();
+std::shared_ptr<EncodingEntry> ShareEncodingEntry(int index) {
+    Catalog& catalog = TheCatalog();
+    for (;;) {
+        if (!catalog.built.load(std::memory_order_acquire)) BuildEncodingCatalog();
+        std::lock_guard<std::mutex> guard(catalog.lock);
+        if (!catalog.built.load(std::memory_order_relaxed)) continue;  // freed in between
+        if (index < 0 || index >= static_cast<int>(catalog.entries.size())) index = catalog.defaultIndex;
+        return catalog.entries[static_cast<size_t>(index)];
+    }
 }

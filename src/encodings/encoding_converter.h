@@ -6,16 +6,16 @@
 // decoders never replace bytes and the encoders write back what they decoded:
 //
 //  * Text in a wxString is UTF-32 (one code point per character).
-//  * A lone surrogate (0xD800..0xDFFF) met in UTF-16, UTF-32 or UTF-8 input
-//    (ED A0..BF xx) stays its own code point. Encoders write it as its 16-bit
+//  * A lone surrogate (IsSurrogate, text_primitives.h) met in UTF-16, UTF-32
+//    or UTF-8 input (ED A0..BF xx) stays its own code point. Encoders write it as its 16-bit
 //    unit in UTF-16, its 32-bit value in UTF-32 and its 3-byte form
 //    (ED A0..BF 80..BF) in UTF-8; code pages cannot hold it.
 //  * A byte b that forms no character of the source encoding (a stray or
 //    truncated UTF-8 sequence, the odd last byte of UTF-16, the trailing 1 to
 //    3 bytes of UTF-32 or a unit above 0x10FFFF, a byte a code page leaves
 //    undefined or an encoding the system cannot convert) becomes the "raw
-//    byte escape" code point 0x110000 + b. Every encoder writes a raw byte
-//    escape back as the byte b itself, whatever the target encoding.
+//    byte escape" code point kRawByteBase + b. Every encoder writes a raw
+//    byte escape back as the byte b itself, whatever the target encoding.
 //  * In every code page whose byte 0 is NUL, byte 0 and U+0000 map to each
 //    other, so files with NUL bytes save back.
 //
@@ -29,6 +29,7 @@
 #pragma once
 
 #include "encodings/encoding_catalog.h"
+#include "encodings/text_primitives.h"
 
 #include <wx/font.h>
 #include <wx/string.h>
@@ -36,12 +37,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-
-// First code point of the raw byte escapes (0x110000 + byte).
-constexpr char32_t kRawByteBase = 0x110000;
-inline bool IsRawByteEscape(char32_t c) { return c >= kRawByteBase && c <= kRawByteBase + 0xFF; }
-inline bool IsSurrogateValue(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // Where a decoder reads its bytes: the editable document's cursor offers it.
 class ByteSource {
@@ -77,6 +74,10 @@ private:
     size_t m_position = 0;
 };
 
+// A converter holds a share of its catalogue entry (the entry and its tables
+// stay alive as long as the converter, even past FreeEncodingCatalog); its
+// own decoding state makes it one thread's and one reader's at a time: every
+// document and coder creates its own.
 class EncodingConverter {
 public:
     // Unknown indexes, values and names give the catalogue's default entry.
@@ -85,7 +86,7 @@ public:
     explicit EncodingConverter(const wxString& name);
 
     int GetIndex() const { return m_index; }
-    int GetKind() const { return m_entry->kind; }
+    EncodingKind GetKind() const { return m_entry->kind; }
     wxString GetName() const { return m_entry->name; }
     wxFontEncoding GetValue() const { return m_entry->value; }
     EncodingEntry& GetEntry() const { return *m_entry; }
@@ -112,65 +113,51 @@ public:
     bool EncodeText(const wxString& text, std::string& out, bool strict, size_t* badIndex = nullptr) {
         return EncodeText(text, 0, text.length(), out, strict, badIndex);
     }
-    // The byte-order mark of the Unicode kinds 3 to 7 (U+FEFF encoded);
-    // empty for the others.
+    // The byte-order mark (kByteOrderMarkChar encoded) of the kinds that
+    // have one (HasByteOrderMark: UTF-8, UTF-16, UTF-32); empty for the others.
     std::string ByteOrderMark() const;
 
-    // Table access for the buffer coders (kinds 0 and 1).
+    // Table access for the buffer coders (code pages: kSingleByte and
+    // kDoubleByte).
     char32_t SingleByte(uint8_t byte) const { return m_entry->singleDecode[byte]; }
-    // Kind 1: the character of the pair lead trail, 0 when there is none.
+    // kSingleByte: the 256 code points SingleByte reads, for loops that
+    // keep the table at hand.
+    const char32_t* SingleByteTable() const { return m_entry->singleDecode.get(); }
+    // kDoubleByte: the character of the pair lead trail, 0 when there is none.
     uint16_t PairValue(uint8_t lead, uint8_t trail) {
         if (trail == 0) return 0;  // the slot of the lead byte alone
-        if (LeadState(lead) == 0) FillRow(lead);
+        if (LeadState(lead) == EncodingEntry::kLeadNotExamined) FillRow(lead);
         return m_entry->doubleDecode[lead * 256u + trail];
     }
-    // Kind 1: true when the lead byte is known to start no pair.
-    bool IsSingleOnlyLead(uint8_t lead) { return LeadState(lead) == 255; }
-    // Kind 1: the code point of a byte taken alone.
+    // kDoubleByte: true when the lead byte is known to start no pair.
+    bool IsSingleOnlyLead(uint8_t lead) { return LeadState(lead) == EncodingEntry::kLeadSingleOnly; }
+    // kDoubleByte: the code point of a byte taken alone.
     char32_t SingleOfLead(uint8_t lead);
-    // Kinds 0 and 1: the shared encode table, 65536 values by UTF-16 unit:
-    // the bytes high first (second byte 0 = one byte), 0 = not encodable
-    // (U+0000 aside: see Encode), kNotAsked = ask Encode, which fills it in
-    // (kind 1; kind 0 tables are complete). Read with relaxed loads.
+    // Code pages: the shared encode table, 65536 values by UTF-16 unit: the
+    // bytes high first (second byte 0 = one byte), 0 = not encodable (U+0000
+    // aside: see Encode), kNotAsked = ask Encode, which fills it in
+    // (kDoubleByte; kSingleByte tables are complete). Read with relaxed loads.
     static constexpr uint16_t kNotAsked = 0xFFFF;
     const std::atomic<uint16_t>* EncodeTable() const { return m_entry->encode.get(); }
 
 private:
     void Attach(int index);
+
+    // Code pages (code_page_tables.cpp).
     void BuildTables();
     void FillRow(uint8_t lead);
     uint8_t LeadState(uint8_t lead) const { return m_entry->leadBytes[lead].load(std::memory_order_acquire); }
     int EncodeCodePage(char32_t c, uint8_t* out);
+    char32_t DecodeCodePage(ByteSource& source);
     // The encode table value of c, asking the system once; fillLock held.
     uint16_t AskEncodeValue(char32_t c);
 
-    EncodingEntry* m_entry = nullptr;
+    // UTF-8, UTF-16 and UTF-32 (unicode_coders.cpp).
+    int EncodeUnicode(char32_t c, uint8_t* out) const;
+    char32_t DecodeUnicode(ByteSource& source);
+
+    std::shared_ptr<EncodingEntry> m_entry;
     int m_index = 0;
     // UTF-32 units that are no character are handed out byte by byte.
     int m_rawPending = 0;
 };
-
-// Generalised UTF-8 of a code point (lone surrogates in 3 bytes, raw byte
-// escapes in 4 bytes F4 90 80..83 xx); the form of editor bytes.
-inline int PutGeneralUtf8(char32_t c, uint8_t* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<uint8_t>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
-        out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<uint8_t>(0xF0 | ((c >> 18) & 0x07));
-    out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    return 4;
-}

@@ -99,8 +99,8 @@ Vx_SaveAnswer Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool
 }
 
 Vx_SaveAnswer Vx_MainFrame::WriteDocument(Vx_Edit* editor, const wxString& target, bool chooseSyntax) {
-    Vx_SaveOutcome outcome = editor->SaveFile(target, chooseSyntax);
-    if (outcome == Vx_SaveOutcome::kNotEncodable) {
+    SaveTextResult outcome = editor->SaveFile(target, chooseSyntax);
+    if (outcome == SaveTextResult::kNotEncodable) {
         const int answer = wxMessageBox(_("The saved document contained characters\n"
                                           "which were illegal in the selected encoding.\n"
                                           "Do you want convert encoding to UTF-8.\n\n"),
@@ -109,7 +109,7 @@ Vx_SaveAnswer Vx_MainFrame::WriteDocument(Vx_Edit* editor, const wxString& targe
         // a document being closed stays open with its text.
         if (answer == wxYES) outcome = editor->SaveFileAsUtf8(target, chooseSyntax);
     }
-    if (outcome == Vx_SaveOutcome::kSaved) return Vx_SaveAnswer::kYes;
+    if (outcome == SaveTextResult::kOk) return Vx_SaveAnswer::kYes;
     // The writer knows why (a full disk, a refused permission): say it.
     wxString message = _("Cannot save this file:") + "\n\n" + FileNameForDisplay(target);
     if (!editor->GetSaveErrorMessage().empty()) message += "\n\n" + editor->GetSaveErrorMessage();

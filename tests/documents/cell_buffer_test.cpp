@@ -14,7 +14,7 @@ using doctest::kBlock;
 
 TEST(CellBuffer, AppendFillsCellsAndReturnsTheOldSize) {
     Vx_CellBuffer buffer;
-    EXPECT_EQ(buffer.GetKind(), Vx_Buffer::kCellBuffer);
+    EXPECT_EQ(buffer.GetKind(), Vx_Buffer::Kind::kCellBuffer);
     EXPECT_EQ(buffer.GetSize(), 0u);
     EXPECT_FALSE(buffer.IsReadOnly());
     EXPECT_TRUE(buffer.GetName().empty());

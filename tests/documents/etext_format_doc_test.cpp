@@ -1,6 +1,8 @@
 // Vx_eTextFormatDoc: files of every listed encoding load and save back byte
 // for byte; marks and line endings are recognised; saving never damages the
 // target.
+#include "config/init_entry.h"
+#include "documents/deferred_release.h"
 #include "documents/edocument.h"
 #include "documents/etext_format_doc.h"
 #include "encodings/encoding_catalog.h"
@@ -51,7 +53,7 @@ std::string WithEndings(const std::string& text, const std::string& ending, bool
 struct Loaded {
     wxString encoding;
     int markLength = 0;
-    int lineEnding = -1;
+    LineEnding lineEnding = LineEnding::kNone;
     wxString text;
     std::string editorBytes;
 };
@@ -77,13 +79,13 @@ void ExpectRoundTrip(const vxtest::TempDir& dir, const std::string& bytes, const
     Loaded loaded = Load(path);
     EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("out1.txt"), loaded.text, loaded.text.length(),
                                                 loaded.encoding, loaded.markLength != 0, true),
-              kSaveOk)
+              SaveTextResult::kOk)
         << label;
     EXPECT_TRUE(dir.Read("out1.txt") == bytes) << label << " detected as " << loaded.encoding;
     EXPECT_EQ(Vx_eTextFormatDoc::SaveEditorBytesToFile(dir.WxPath("out2.txt"), loaded.editorBytes.data(),
                                                        loaded.editorBytes.size(), loaded.encoding,
                                                        loaded.markLength != 0, true),
-              kSaveOk)
+              SaveTextResult::kOk)
         << label;
     EXPECT_TRUE(dir.Read("out2.txt") == bytes) << label << " (editor bytes) detected as " << loaded.encoding;
 }
@@ -153,7 +155,7 @@ TEST(ETextFormatDoc, EveryListedEncodingSavesBackByteForByte) {
             if (!composes) {
                 EXPECT_TRUE(loaded.text == wxString::FromUTF8(expected.data(), expected.size())) << label;
             }
-            EXPECT_EQ(loaded.lineEnding, e == 3 ? kLineEndCrLf : e + 1) << label;
+            EXPECT_EQ(loaded.lineEnding, e == 3 ? LineEnding::kCrLf : static_cast<LineEnding>(e + 1)) << label;
         }
     }
 }
@@ -178,7 +180,7 @@ TEST(ETextFormatDoc, BytesThatFormNoCharacterSurvive) {
     EXPECT_EQ(sjis.text.Last().GetValue(), kRawByteBase + 0x82);
     EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("sjis2.txt"), sjis.text, sjis.text.length(), "SHIFT-JIS",
                                                 false, true),
-              kSaveOk);
+              SaveTextResult::kOk);
     EXPECT_TRUE(dir.Read("sjis2.txt") == dir.Read("sjis.txt"));
 }
 
@@ -187,13 +189,13 @@ TEST(ETextFormatDoc, Utf7RoundTripsAsText) {
     wxString text = wxString::FromUTF8(Sample("ja.txt").c_str()) + "\r\nA+B \xF0\x9F\x98\x80";
     text = wxString::FromUTF8((Sample("ja.txt") + "\r\nA+B \xF0\x9F\x98\x80").c_str());
     ASSERT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("a.txt"), text, text.length(), "UTF-7", true, true),
-              kSaveOk);
+              SaveTextResult::kOk);
     std::string bytes = dir.Read("a.txt");
     EXPECT_EQ(bytes.find_first_of("\x80\xFF"), std::string::npos);
     Loaded loaded = Load(dir.Path("a.txt"), "utf-7");
     EXPECT_EQ(loaded.encoding, "UTF-7");
     EXPECT_EQ(loaded.markLength, 0);
-    EXPECT_EQ(loaded.lineEnding, kLineEndLf);  // the sample's own first line end
+    EXPECT_EQ(loaded.lineEnding, LineEnding::kLf);  // the sample's own first line end
     EXPECT_TRUE(loaded.text == text);
 }
 
@@ -204,19 +206,19 @@ TEST(ETextFormatDoc, MarksAndFirstLineEndings) {
         const char* encoding;  // requested; "" detects
         const char* expectedEncoding;
         int markLength;
-        int lineEnding;
+        LineEnding lineEnding;
         const char* firstText;  // UTF-8 of the decoded text's start
     } cases[] = {
-        {"\xEF\xBB\xBF" "A\r\n", "", "UTF-8", 3, kLineEndCrLf, "A\r\n"},
-        {std::string("\xFF\xFE" "A\x00\n\x00", 6), "", "UTF-16LE", 2, kLineEndLf, "A\n"},
-        {"one line only", "windows-1252", "WINDOWS-1252", 0, kLineEndNone, "one"},
-        {"", "UTF-8", "UTF-8", 0, kLineEndCrLf, ""},
-        {"a\nb\r\n", "UTF-8", "UTF-8", 0, kLineEndLf, "a\nb"},
-        {"a\rb", "UTF-8", "UTF-8", 0, kLineEndCr, "a\rb"},
-        {"x\r", "UTF-8", "UTF-8", 0, kLineEndCr, "x\r"},
-        {std::string("\0a\0\r\0\n", 6), "utf-16be", "UTF-16BE", 0, kLineEndCrLf, "a\r\n"},
-        {std::string("\x0A\x01", 2), "utf-16le", "UTF-16LE", 0, kLineEndNone, "\xC4\x8A"},  // U+010A, no LF
-        {"\xEF\xBB\xBF", "", "UTF-8", 3, kLineEndNone, ""},
+        {"\xEF\xBB\xBF" "A\r\n", "", "UTF-8", 3, LineEnding::kCrLf, "A\r\n"},
+        {std::string("\xFF\xFE" "A\x00\n\x00", 6), "", "UTF-16LE", 2, LineEnding::kLf, "A\n"},
+        {"one line only", "windows-1252", "WINDOWS-1252", 0, LineEnding::kNone, "one"},
+        {"", "UTF-8", "UTF-8", 0, LineEnding::kCrLf, ""},
+        {"a\nb\r\n", "UTF-8", "UTF-8", 0, LineEnding::kLf, "a\nb"},
+        {"a\rb", "UTF-8", "UTF-8", 0, LineEnding::kCr, "a\rb"},
+        {"x\r", "UTF-8", "UTF-8", 0, LineEnding::kCr, "x\r"},
+        {std::string("\0a\0\r\0\n", 6), "utf-16be", "UTF-16BE", 0, LineEnding::kCrLf, "a\r\n"},
+        {std::string("\x0A\x01", 2), "utf-16le", "UTF-16LE", 0, LineEnding::kNone, "\xC4\x8A"},  // U+010A, no LF
+        {"\xEF\xBB\xBF", "", "UTF-8", 3, LineEnding::kNone, ""},
     };
     for (const Case& item : cases) {
         std::string path = dir.Write("m.txt", item.bytes);
@@ -258,7 +260,7 @@ TEST(ETextFormatDoc, LargeFilesAcrossBlockBorders) {
         EXPECT_EQ(Vx_eTextFormatDoc::SaveEditorBytesToFile(dir.WxPath("back.txt"), loaded.editorBytes.data(),
                                                            loaded.editorBytes.size(), loaded.encoding,
                                                            loaded.markLength != 0, true),
-                  kSaveOk);
+                  SaveTextResult::kOk);
         EXPECT_TRUE(dir.Read("back.txt") == bytes) << item.catalogueName;
     }
 }
@@ -295,7 +297,7 @@ TEST(ETextFormatDoc, OpenFailuresChangeNothingAndUnknownNamesUseTheDefault) {
     Vx_eTextFormatDoc unknown;
     ASSERT_TRUE(unknown.Open(path, "no-such-encoding"));
     EXPECT_EQ(unknown.GetEncoding(), GetEncodingName(GetDefaultEncodingIndex()));
-    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("b.txt"), "x", 1, "no-such-encoding", false, true), kSaveOk);
+    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("b.txt"), "x", 1, "no-such-encoding", false, true), SaveTextResult::kOk);
     EXPECT_EQ(dir.Read("b.txt"), "x");
 }
 
@@ -336,7 +338,7 @@ TEST(ETextFormatDoc, FilesThatReportNoSizeLoadTheirText) {
     // /proc files say they are empty but are read like any other.
     Loaded status = Load("/proc/self/status");
     EXPECT_EQ(status.editorBytes.rfind("Name:", 0), 0u) << status.editorBytes;
-    EXPECT_EQ(status.lineEnding, kLineEndLf);
+    EXPECT_EQ(status.lineEnding, LineEnding::kLf);
     EXPECT_FALSE(Load("/proc/cpuinfo").editorBytes.empty());
 
     vxtest::TempDir dir;
@@ -352,17 +354,17 @@ TEST(ETextFormatDoc, SavingEncodesAsTheCallerAsks) {
         const char* encoding;
         bool mark;
         bool strict;
-        int result;
+        SaveTextResult result;
         std::string bytes;
     } cases[] = {
-        {wxString(L"\u00E9"), "windows-1252", false, true, kSaveOk, "\xE9"},
-        {wxString(L"a\u4E2Db"), "windows-1252", false, false, kSaveOk, "a?b"},
-        {wxString(L"\U0001F600"), "UTF-8", false, true, kSaveOk, "\xF0\x9F\x98\x80"},
-        {wxString(L"\xD83D"), "UTF-8", false, true, kSaveOk, "\xED\xA0\xBD"},
-        {wxString(L"A"), "UTF-16BE", true, true, kSaveOk, std::string("\xFE\xFF\x00" "A", 4)},
-        {wxString(L"A"), "UTF-8", true, true, kSaveOk, "\xEF\xBB\xBF" "A"},
-        {wxString(L"A"), "windows-1252", true, true, kSaveOk, "A"},  // no mark for code pages
-        {wxString(L"a\r\nb"), "UTF-16LE", false, true, kSaveOk, std::string("a\0\r\0\n\0b\0", 8)},
+        {wxString(L"\u00E9"), "windows-1252", false, true, SaveTextResult::kOk, "\xE9"},
+        {wxString(L"a\u4E2Db"), "windows-1252", false, false, SaveTextResult::kOk, "a?b"},
+        {wxString(L"\U0001F600"), "UTF-8", false, true, SaveTextResult::kOk, "\xF0\x9F\x98\x80"},
+        {wxString(L"\xD83D"), "UTF-8", false, true, SaveTextResult::kOk, "\xED\xA0\xBD"},
+        {wxString(L"A"), "UTF-16BE", true, true, SaveTextResult::kOk, std::string("\xFE\xFF\x00" "A", 4)},
+        {wxString(L"A"), "UTF-8", true, true, SaveTextResult::kOk, "\xEF\xBB\xBF" "A"},
+        {wxString(L"A"), "windows-1252", true, true, SaveTextResult::kOk, "A"},  // no mark for code pages
+        {wxString(L"a\r\nb"), "UTF-16LE", false, true, SaveTextResult::kOk, std::string("a\0\r\0\n\0b\0", 8)},
     };
     for (const Case& item : cases) {
         EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("s.txt"), item.text, item.text.length(), item.encoding,
@@ -384,13 +386,13 @@ TEST(ETextFormatDoc, StrictRefusalLeavesTheOldFile) {
     std::string path = dir.Write("old.txt", "old content");
     SaveTextDetails details;
     EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(path, wxString(L"ab\u4E2D"), 3, "windows-1252", false, true, &details),
-              kSaveNotEncodable);
+              SaveTextResult::kNotEncodable);
     EXPECT_EQ(details.badOffset, 2u);
     EXPECT_EQ(details.badChar, 0x4E2Du);
     std::string editor = "ab\xE4\xB8\xAD";
     EXPECT_EQ(Vx_eTextFormatDoc::SaveEditorBytesToFile(path, editor.data(), editor.size(), "ISO-8859-1", false, true,
                                                        &details),
-              kSaveNotEncodable);
+              SaveTextResult::kNotEncodable);
     EXPECT_EQ(details.badOffset, 2u);
     EXPECT_EQ(dir.Read("old.txt"), "old content");
     EXPECT_EQ(std::system(("test $(ls -A " + dir.Path() + " | wc -l) -eq 1").c_str()), 0);  // no temporary left
@@ -402,8 +404,8 @@ int SaveInChild(const std::function<void()>& setup, const std::string& path, con
     pid_t pid = fork();
     if (pid == 0) {
         setup();
-        int result = Vx_eTextFormatDoc::SaveTextToFile(path, text, text.length(), "UTF-8", false, true);
-        _exit(result);
+        SaveTextResult result = Vx_eTextFormatDoc::SaveTextToFile(path, text, text.length(), "UTF-8", false, true);
+        _exit(static_cast<int>(result));
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -421,7 +423,7 @@ TEST(ETextFormatDoc, FullDiskLeavesTheOldFile) {
             setrlimit(RLIMIT_FSIZE, &limit);
         },
         path, big);
-    EXPECT_EQ(result, kSaveWriteFailed);
+    EXPECT_EQ(result, static_cast<int>(SaveTextResult::kWriteFailed));
     EXPECT_EQ(dir.Read("old.txt"), "old content");
 }
 
@@ -440,7 +442,7 @@ TEST(ETextFormatDoc, ReadOnlyFolderLeavesTheOldFile) {
         },
         path, "new");
     chmod(folder.c_str(), 0755);
-    EXPECT_EQ(result, kSaveWriteFailed);
+    EXPECT_EQ(result, static_cast<int>(SaveTextResult::kWriteFailed));
     EXPECT_EQ(dir.Read("ro/old.txt"), "old content");
 }
 
@@ -451,13 +453,46 @@ TEST(ETextFormatDoc, SavingThroughALinkKeepsTheLinkAndTheMode) {
     std::string link = dir.Path("link.txt");
     ASSERT_EQ(symlink("real.txt", link.c_str()), 0);
     Loaded loaded = Load(link, "");
-    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(link, "new text", 8, loaded.encoding, false, true), kSaveOk);
+    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(link, "new text", 8, loaded.encoding, false, true), SaveTextResult::kOk);
     struct stat st;
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(dir.Read("real.txt"), "new text");
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The program's ring undoes the deferred release (which deletes the pending
+// documents) before the catalogue. A document still held then (by a worker
+// thread, or released only later) keeps reading through its own converter,
+// whose entry outlives the catalogue, and is deleted cleanly afterwards.
+TEST(ETextFormatDoc, DocumentsOutliveTheCatalogueExitEntry) {
+    vxtest::TempDir dir;
+    const std::string path = dir.Write("sjis.txt", "\x82\xA0\x93\xFA\r\n");  // U+3042 U+65E5 CR LF
+    ResetInitEntries();
+    RegisterInitEntry(EncodingCatalogInitEntry());
+    RegisterInitEntry(DeferredReleaseInitEntry());
+    ASSERT_TRUE(RunInitEntries());
+
+    auto* early = new Vx_eTextFormatDoc;
+    early->AddRef();
+    ASSERT_TRUE(early->Open(path, "SHIFT-JIS"));
+    early->Release(false);  // pending: deleted by the deferred release's exit
+    auto* held = new Vx_eTextFormatDoc;
+    held->AddRef();
+    ASSERT_TRUE(held->Open(path, "SHIFT-JIS"));
+
+    RunExitEntries();  // the deferred release's exit, then the catalogue's
+    ResetInitEntries();
+
+    held->Rewind();
+    wxString text;
+    held->ReadText(text);
+    EXPECT_TRUE(text == wxString(L"\u3042\u65E5\r\n"));
+    EXPECT_EQ(held->GetEncoding(), "SHIFT-JIS");
+    held->Release(false);
+    ReleaseAllPending();  // what a late release thread would do
+    BuildEncodingCatalog();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct FileBufferTest : testing::Test {
 TEST_F(FileBufferTest, WholeFileInOneBlock) {
     Vx_FileBuffer buffer(Make("a", kBlock));
     ASSERT_TRUE(buffer.IsOpened());
-    EXPECT_EQ(buffer.GetKind(), Vx_Buffer::kFileBuffer);
+    EXPECT_EQ(buffer.GetKind(), Vx_Buffer::Kind::kFileBuffer);
     EXPECT_EQ(buffer.GetSize(), kBlock);
     EXPECT_FALSE(buffer.IsReadOnly());
     EXPECT_EQ(buffer.GetName(), dir.WxPath("a"));

@@ -94,13 +94,13 @@ TEST(TextFormatDoc, LineIterationByEncoding) {
         Vx_LineFormatIterator iterator = format.CreateLineIterator();
         while (iterator.HasMore()) {
             wxString text;
-            int ending = iterator.NextLine(text);
-            lines.emplace_back(Bytes(text), ending);
+            LineEnding ending = iterator.NextLine(text);
+            lines.emplace_back(Bytes(text), static_cast<int>(ending));
             EXPECT_EQ(iterator.GetLineNumber(), static_cast<int>(lines.size()));
         }
         EXPECT_EQ(lines, item.expected) << item.encoding << " " << item.bytes;
         wxString text;
-        EXPECT_EQ(iterator.NextLine(text), kLineEndNone);
+        EXPECT_EQ(iterator.NextLine(text), LineEnding::kNone);
         EXPECT_TRUE(text.empty());
     }
 }
@@ -112,9 +112,9 @@ TEST(TextFormatDoc, LinesWithTheirEndingsAndSharedHandles) {
     Vx_LineFormatIterator first = format.CreateLineIterator();
     Vx_LineFormatIterator copy = first;  // shares the position
     wxString text;
-    EXPECT_EQ(first.NextLine(text, false), kLineEndCrLf);
+    EXPECT_EQ(first.NextLine(text, false), LineEnding::kCrLf);
     EXPECT_EQ(text, "a\r\n");
-    EXPECT_EQ(copy.NextLine(text, true), kLineEndNone);
+    EXPECT_EQ(copy.NextLine(text, true), LineEnding::kNone);
     EXPECT_EQ(text, "b");
     EXPECT_EQ(first.GetLineNumber(), 2);
     first = Vx_LineFormatIterator();
@@ -141,10 +141,10 @@ TEST(TextFormatDoc, LinesAcrossBlockBorders) {
     size_t index = 0;
     while (iterator.HasMore()) {
         wxString text;
-        int ending = iterator.NextLine(text);
+        LineEnding ending = iterator.NextLine(text);
         ASSERT_LT(index, expected.size());
         EXPECT_EQ(std::string(text.utf8_str()), expected[index]) << index;
-        EXPECT_EQ(ending, index == 3000 ? 0 : index % 2 ? 1 : 2);
+        EXPECT_EQ(static_cast<int>(ending), index == 3000 ? 0 : index % 2 ? 1 : 2);
         ++index;
     }
     EXPECT_EQ(index, expected.size());
@@ -167,21 +167,21 @@ TEST(TextFormatDoc, RandomLineStructuresFollowTheRules) {
             while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n') ++j;
             wxString text;
             EncodingConverter(wxString("UTF-8")).DecodeBytes(bytes.data() + i, j - i, text);
-            int ending = kLineEndNone;
+            LineEnding ending = LineEnding::kNone;
             size_t next = j;
             if (j < bytes.size() && bytes[j] == '\n') {
-                ending = kLineEndLf;
+                ending = LineEnding::kLf;
                 next = j + 1;
             } else if (j + 1 < bytes.size() && bytes[j + 1] == '\n') {
-                ending = kLineEndCrLf;
+                ending = LineEnding::kCrLf;
                 next = j + 2;
             } else if (j + 1 < bytes.size()) {
-                ending = kLineEndCr;
+                ending = LineEnding::kCr;
                 next = j + 1;
             } else {
                 next = bytes.size();  // a CR at the very end, or the end itself
             }
-            expected.emplace_back(Bytes(text), ending);
+            expected.emplace_back(Bytes(text), static_cast<int>(ending));
             i = next;
         }
         Vx_TextFormatDoc format;
@@ -190,8 +190,8 @@ TEST(TextFormatDoc, RandomLineStructuresFollowTheRules) {
         Vx_LineFormatIterator iterator = format.CreateLineIterator();
         while (iterator.HasMore()) {
             wxString text;
-            int ending = iterator.NextLine(text);
-            lines.emplace_back(Bytes(text), ending);
+            LineEnding ending = iterator.NextLine(text);
+            lines.emplace_back(Bytes(text), static_cast<int>(ending));
         }
         ASSERT_EQ(lines.size(), expected.size()) << round;
         EXPECT_TRUE(lines == expected) << round;

@@ -94,7 +94,7 @@ TEST_F(EditTest, StampingAndSavingTakeTheFileAsItIsNow) {
 
     // The editor's own save is no change.
     m_edit->AddText("edit");
-    ASSERT_EQ(m_edit->SaveFile(wxString::FromUTF8(path), false), Vx_SaveOutcome::kSaved);
+    ASSERT_EQ(m_edit->SaveFile(wxString::FromUTF8(path), false), SaveTextResult::kOk);
     EXPECT_EQ(m_edit->GetDiskChange(), DiskChange::kNone);
 }
 

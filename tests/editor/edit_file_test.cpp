@@ -111,7 +111,7 @@ TEST_P(RoundTripTest, SavesBackTheSameBytes) {
     EXPECT_FALSE(m_edit->CanUndo()) << "loading is not an edit";
 
     const std::string out = m_dir.Path("out.txt");
-    ASSERT_EQ(m_edit->SaveFile(out, false), Vx_SaveOutcome::kSaved) << c.name;
+    ASSERT_EQ(m_edit->SaveFile(out, false), SaveTextResult::kOk) << c.name;
     EXPECT_EQ(c.bytes, ReadFileBytes(out)) << c.name;
     EXPECT_EQ(out, m_edit->GetFilePath());
     EXPECT_FALSE(m_edit->IsModified());
@@ -182,7 +182,7 @@ TEST_F(EditFileTest, SampleFilesOfEveryFamilyComeBackByteForByte) {
             ASSERT_TRUE(m_edit->LoadFile(Write("sample.txt", bytes), "")) << label;
             EXPECT_EQ(modes[e], m_edit->GetEOLMode()) << label;
             EXPECT_EQ(*sample.mark != 0, m_edit->GetWriteBom()) << label;
-            ASSERT_EQ(m_edit->SaveFile(m_dir.Path("saved.txt"), false), Vx_SaveOutcome::kSaved) << label;
+            ASSERT_EQ(m_edit->SaveFile(m_dir.Path("saved.txt"), false), SaveTextResult::kOk) << label;
             EXPECT_TRUE(bytes == m_dir.Read("saved.txt"))
                 << label << " detected as " << GetEncodingName(m_edit->GetEncoding());
         }
@@ -401,10 +401,10 @@ TEST_F(EditFileTest, ReloadKeepsTheCaretAndTakesTheNewEncoding) {
 TEST_F(EditFileTest, EmptyTextWithAndWithoutMark) {
     m_edit->SetEncodingByName("utf-8");
     m_edit->SetWriteBom(true);
-    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("bom.txt"), false), Vx_SaveOutcome::kSaved);
+    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("bom.txt"), false), SaveTextResult::kOk);
     EXPECT_EQ("\xEF\xBB\xBF", m_dir.Read("bom.txt"));
     m_edit->SetWriteBom(false);
-    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("none.txt"), false), Vx_SaveOutcome::kSaved);
+    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("none.txt"), false), SaveTextResult::kOk);
     EXPECT_TRUE(FileExists(m_dir.Path("none.txt")));
     EXPECT_EQ("", m_dir.Read("none.txt"));
 }
@@ -414,7 +414,7 @@ TEST_F(EditFileTest, TrimmingOnSaveIsOneUndoStep) {
     m_edit->SetText("a \t\r\nb\t");
     m_edit->SetSavePoint();
     m_edit->SetTrimOnSave(true);
-    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("t.txt"), false), Vx_SaveOutcome::kSaved);
+    ASSERT_EQ(m_edit->SaveFile(m_dir.Path("t.txt"), false), SaveTextResult::kOk);
     EXPECT_EQ("a\r\nb", m_dir.Read("t.txt"));
     EXPECT_EQ("a\r\nb", Bytes());
     EXPECT_FALSE(m_edit->IsModified());
@@ -437,14 +437,14 @@ TEST_F(EditFileTest, CharacterTheEncodingCannotHoldIsRefusedThenSavedAsUtf8) {
     ASSERT_TRUE(m_edit->LoadFile(path, "WINDOWS-1252"));
     m_edit->DocumentEnd();
     m_edit->AddText(wxString::FromUTF8("Ж"));  // what typing the letter inserts
-    EXPECT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kNotEncodable);
+    EXPECT_EQ(m_edit->SaveFile(path, false), SaveTextResult::kNotEncodable);
     EXPECT_EQ("caf\xE9\n", ReadFileBytes(path));
     EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->GetEncoding());
     EXPECT_FALSE(m_edit->GetWriteBom());
     EXPECT_TRUE(m_edit->IsModified());
     EXPECT_EQ("caf\xC3\xA9\n\xD0\x96", Bytes());
 
-    EXPECT_EQ(m_edit->SaveFileAsUtf8(path, false), Vx_SaveOutcome::kSaved);
+    EXPECT_EQ(m_edit->SaveFileAsUtf8(path, false), SaveTextResult::kOk);
     EXPECT_EQ(
         "\xEF\xBB\xBF"
         "caf\xC3\xA9\n\xD0\x96",
@@ -461,7 +461,7 @@ TEST_F(EditFileTest, Utf8SavesWithoutAsking) {
     const std::string path = Write("u.txt", bytes);
     ASSERT_TRUE(m_edit->LoadFile(path, "UTF-8"));
     m_edit->AddText("x");
-    ASSERT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kSaved);
+    ASSERT_EQ(m_edit->SaveFile(path, false), SaveTextResult::kOk);
     EXPECT_EQ("x" + bytes, ReadFileBytes(path));
 }
 
@@ -494,7 +494,7 @@ TEST_F(EditFileTest, FailedSaveLeavesFileTextAndStateAlone) {
     const std::string before = Bytes();
     {
         FileSizeLimit limit(4096);
-        EXPECT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kWriteFailed);
+        EXPECT_EQ(m_edit->SaveFile(path, false), SaveTextResult::kWriteFailed);
     }
     EXPECT_EQ("old content\n", ReadFileBytes(path));
     EXPECT_EQ(before, Bytes()) << "the trimming is taken back";
@@ -502,7 +502,7 @@ TEST_F(EditFileTest, FailedSaveLeavesFileTextAndStateAlone) {
     EXPECT_EQ(path, m_edit->GetFilePath());
 
     // Into a folder that does not exist.
-    EXPECT_EQ(m_edit->SaveFile(m_dir.Path("no/such/folder/x.txt"), false), Vx_SaveOutcome::kWriteFailed);
+    EXPECT_EQ(m_edit->SaveFile(m_dir.Path("no/such/folder/x.txt"), false), SaveTextResult::kWriteFailed);
     EXPECT_EQ(path, m_edit->GetFilePath());
     EXPECT_EQ(before, Bytes());
 }
@@ -514,8 +514,8 @@ TEST_F(EditFileTest, FailedSaveAfterSwitchingToUtf8KeepsTheOldChoice) {
     m_edit->AddText(wxString::FromUTF8("Ж") + wxString(std::string(64 * 1024, 'x')));
     {
         FileSizeLimit limit(4096);  // the UTF-8 attempt fails part way
-        EXPECT_EQ(m_edit->SaveFile(path, false), Vx_SaveOutcome::kNotEncodable);
-        EXPECT_EQ(m_edit->SaveFileAsUtf8(path, false), Vx_SaveOutcome::kWriteFailed);
+        EXPECT_EQ(m_edit->SaveFile(path, false), SaveTextResult::kNotEncodable);
+        EXPECT_EQ(m_edit->SaveFileAsUtf8(path, false), SaveTextResult::kWriteFailed);
     }
     EXPECT_FALSE(m_edit->GetSaveErrorMessage().empty());
     EXPECT_EQ(FindEncoding("WINDOWS-1252"), m_edit->GetEncoding());

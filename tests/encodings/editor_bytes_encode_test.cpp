@@ -86,12 +86,12 @@ public:
         EncodingConverter converter(encoding);
         std::set<char32_t> held;
         for (int byte = 1; byte < 256; ++byte) {
-            char32_t c = converter.GetKind() == kEncodingSingleByte
+            char32_t c = converter.GetKind() == EncodingKind::kSingleByte
                              ? converter.SingleByte(static_cast<uint8_t>(byte))
                              : converter.SingleOfLead(static_cast<uint8_t>(byte));
             if (!IsRawByteEscape(c) && c != 0) held.insert(c);
         }
-        if (converter.GetKind() == kEncodingDoubleByte)
+        if (converter.GetKind() == EncodingKind::kDoubleByte)
             for (int lead = 0x81; lead < 0xFF; lead += 3)
                 for (int trail = 0x40; trail < 0xFF; trail += 5)
                     if (uint16_t pair =
@@ -193,8 +193,8 @@ void CompareOnRandomText(const wxString& encoding, uint32_t seed, int texts, siz
 
 TEST(EditorBytesEncode, EveryCodePageAgreesWithThePerCharacterPath) {
     for (int index = 0; index < GetEncodingCount(); ++index) {
-        const int kind = GetEncodingKind(index);
-        if (kind != kEncodingSingleByte && kind != kEncodingDoubleByte) continue;
+        const EncodingKind kind = GetEncodingKind(index);
+        if (kind != EncodingKind::kSingleByte && kind != EncodingKind::kDoubleByte) continue;
         CompareOnRandomText(GetEncodingName(index), 100 + static_cast<uint32_t>(index), 4, 1500,
                             {1, 7, 17, 0});
     }

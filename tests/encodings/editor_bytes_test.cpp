@@ -93,13 +93,13 @@ TEST(EditorBytes, ArbitraryBytesSurviveInEveryEncoding) {
     std::string bytes;
     for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>(random() % 7 == 0 ? 0x80 + random() % 64 : random() & 0xFF));
     for (int index = 0; index < GetEncodingCount(); ++index) {
-        if (GetEncodingKind(index) == kEncodingUtf7) continue;
+        if (GetEncodingKind(index) == EncodingKind::kUtf7) continue;
         const wxString name = GetEncodingName(index);
         for (size_t piece : {size_t(1), size_t(7), size_t(4096)}) {
             std::string editor = DecodeInPieces(name, bytes, piece);
             EXPECT_EQ(EncodeInPieces(name, editor, piece), bytes) << name << " " << piece;
         }
-        if (GetEncodingKind(index) != kEncodingUtf8) {
+        if (GetEncodingKind(index) != EncodingKind::kUtf8) {
             EncodingConverter converter(index);
             wxString text;
             converter.DecodeBytes(bytes.data(), bytes.size(), text);

@@ -165,7 +165,7 @@ TEST(EncodingConverter, EveryEntryKeepsArbitraryBytes) {
     for (int cut = 0; cut < 4; ++cut) {
         std::string data = bytes.substr(0, bytes.size() - static_cast<size_t>(cut));
         for (int index = 0; index < GetEncodingCount(); ++index) {
-            if (GetEncodingKind(index) == kEncodingUtf7) continue;
+            if (GetEncodingKind(index) == EncodingKind::kUtf7) continue;
             EncodingConverter converter(index);
             std::u32string whole = DecodeAll(converter, data);
             EXPECT_EQ(DecodeEach(converter, data), whole) << GetEncodingName(index);
@@ -180,7 +180,7 @@ TEST(EncodingConverter, EveryEntryRoundTripsItsCharacters) {
     int working = 0;
     for (int index = 0; index < GetEncodingCount(); ++index) {
         EncodingConverter converter(index);
-        if (converter.GetKind() == kEncodingUtf7) continue;
+        if (converter.GetKind() == EncodingKind::kUtf7) continue;
         EncodingEntry& entry = converter.GetEntry();
         if (!IsUnicodeKind(entry.kind) && !entry.codePage) continue;
         ++working;
@@ -188,7 +188,7 @@ TEST(EncodingConverter, EveryEntryRoundTripsItsCharacters) {
         uint8_t out[4];
         const char32_t last = IsUnicodeKind(entry.kind) ? 0x10FFFF : 0xFFFF;
         for (char32_t c = 1; c <= last; c += (c < 0x10000 ? 1 : 97))
-            if (!IsSurrogateValue(c) && converter.Encode(c, out) > 0) text.push_back(c);
+            if (!IsSurrogate(c) && converter.Encode(c, out) > 0) text.push_back(c);
         EXPECT_GT(text.size(), 60u) << GetEncodingName(index);
         std::string bytes = EncodeAll(converter, text);
         EXPECT_EQ(DecodeAll(converter, bytes), text) << GetEncodingName(index);

@@ -28,13 +28,13 @@ void Check(bool condition) {
 
 void RoundTrip(int index, const uint8_t* data, size_t size, size_t split) {
     EncodingConverter converter(index);
-    const bool utf7 = converter.GetKind() == kEncodingUtf7;
+    const bool utf7 = converter.GetKind() == EncodingKind::kUtf7;
 
     wxString text;
     converter.DecodeBytes(data, size, text);
     std::string encoded;
     bool ok = converter.EncodeText(text, encoded, true);
-    if (converter.GetKind() == kEncodingUtf8) {
+    if (converter.GetKind() == EncodingKind::kUtf8) {
         std::wstring wide(size + 16, L'\0');
         wide.resize(decode_loops::DecodeUtf8Wide(data, size, &wide[0]));
         Check(wxString(wide) == text);
