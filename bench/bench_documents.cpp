@@ -4,12 +4,8 @@
 // for comparison a scan through the cursor's window.
 // Prints MB/s and the ratios to the baseline (targets: GetChunk >= 0.8,
 // ReadByte >= 0.25). Usage: bench_documents [size in MiB, default 1024]
-#include "documents/edocument.h"
-#include "documents/file_buffer.h"
-
-#include <wx/init.h>
-
 #include <unistd.h>
+#include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +15,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "documents/edocument.h"
+#include "documents/file_buffer.h"
 
 namespace {
 
@@ -132,13 +131,17 @@ int main(int argc, char** argv) {
     FreadAll(path);  // warm the page cache
 
     const int runs = 5;
-    double fread = Measure(runs, [&] { return FreadAll(path); }, checksum);
+    double fread = Measure(
+        runs, [&] { return FreadAll(path); }, checksum);
     uint64_t freadSum = checksum;
-    double chunk = Measure(runs, [&] { return ChunkWalk(path); }, checksum);
+    double chunk = Measure(
+        runs, [&] { return ChunkWalk(path); }, checksum);
     uint64_t chunkSum = checksum;
-    double byteLoop = Measure(3, [&] { return ReadByteLoop(path); }, checksum);
+    double byteLoop = Measure(
+        3, [&] { return ReadByteLoop(path); }, checksum);
     uint64_t byteSum = checksum;
-    double window = Measure(runs, [&] { return WindowScan(path); }, checksum);
+    double window = Measure(
+        runs, [&] { return WindowScan(path); }, checksum);
     uint64_t windowSum = checksum;
 
     unlink(path.c_str());
@@ -147,12 +150,12 @@ int main(int argc, char** argv) {
     auto rate = [size](double seconds) { return static_cast<double>(size) / seconds / 1e6; };
     printf("%-34s %10s %10s %8s\n", "", "seconds", "MB/s", "ratio");
     printf("%-34s %10.3f %10.0f %8.2f\n", "fread into a 256 KiB buffer", fread, rate(fread), 1.0);
-    printf("%-34s %10.3f %10.0f %8.2f  (target >= 0.80)\n", "Vx_FileBuffer::GetChunk walk", chunk, rate(chunk),
-           fread / chunk);
+    printf("%-34s %10.3f %10.0f %8.2f  (target >= 0.80)\n", "Vx_FileBuffer::GetChunk walk", chunk,
+           rate(chunk), fread / chunk);
     printf("%-34s %10.3f %10.0f %8.2f  (target >= 0.25)\n", "Vx_eDocument::ReadByte loop", byteLoop,
            rate(byteLoop), fread / byteLoop);
-    printf("%-34s %10.3f %10.0f %8.2f  (for comparison)\n", "Vx_eDocument window scan", window,
-           rate(window), fread / window);
+    printf("%-34s %10.3f %10.0f %8.2f  (for comparison)\n", "Vx_eDocument window scan", window, rate(window),
+           fread / window);
     printf("checksums: %llx %llx %llx %llx\n", static_cast<unsigned long long>(freadSum),
            static_cast<unsigned long long>(chunkSum), static_cast<unsigned long long>(byteSum),
            static_cast<unsigned long long>(windowSum));

@@ -6,17 +6,10 @@
 //
 // Run: scripts/bench.sh bench_encodings [megabytes] [lines]
 // ("lines" runs the line iteration alone)
-#include "documents/line_iterator.h"
-#include "documents/text_format_doc.h"
-#include "encodings/editor_bytes.h"
-#include "encodings/encoding_catalog.h"
-#include "encodings/encoding_converter.h"
-
-#include <wx/init.h>
-#include <wx/string.h>
-
 #include <iconv.h>
 #include <unistd.h>
+#include <wx/init.h>
+#include <wx/string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,15 +18,24 @@
 #include <functional>
 #include <string>
 
+#include "documents/line_iterator.h"
+#include "documents/text_format_doc.h"
+#include "encodings/editor_bytes.h"
+#include "encodings/encoding_catalog.h"
+#include "encodings/encoding_converter.h"
+
 namespace {
 
 const char* kWestern =
-    "Le c\u0153ur d\u00e9\u00e7u mais l'\u00e2me plut\u00f4t na\u00efve, Lou\u00ffs r\u00eava de crapa\u00fcter en "
-    "cano\u00eb au del\u00e0 des \u00eeles. Falsches \u00dcben von Xylophonmusik qu\u00e4lt jeden gr\u00f6\u00dferen "
+    "Le c\u0153ur d\u00e9\u00e7u mais l'\u00e2me plut\u00f4t na\u00efve, Lou\u00ffs r\u00eava de "
+    "crapa\u00fcter en "
+    "cano\u00eb au del\u00e0 des \u00eeles. Falsches \u00dcben von Xylophonmusik qu\u00e4lt jeden "
+    "gr\u00f6\u00dferen "
     "Zwerg; the quick brown fox jumps over the lazy dog. Prix : 12 \u20ac.\n";
 const char* kRussian =
     "\u0412 \u0447\u0430\u0449\u0430\u0445 \u044e\u0433\u0430 \u0436\u0438\u043b \u0431\u044b "
-    "\u0446\u0438\u0442\u0440\u0443\u0441? \u0414\u0430, \u043d\u043e \u0444\u0430\u043b\u044c\u0448\u0438\u0432"
+    "\u0446\u0438\u0442\u0440\u0443\u0441? \u0414\u0430, \u043d\u043e "
+    "\u0444\u0430\u043b\u044c\u0448\u0438\u0432"
     "\u044b\u0439 \u044d\u043a\u0437\u0435\u043c\u043f\u043b\u044f\u0440!\n";
 const char* kJapanese =
     "\u65e5\u672c\u56fd\u6c11\u306f\u3001\u6b63\u5f53\u306b\u9078\u6319\u3055\u308c\u305f\u56fd\u4f1a\u306b"
@@ -97,12 +99,14 @@ double Best(const std::function<void()>& run, int times = 3) {
     for (int i = 0; i < times; ++i) {
         auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
 
-void Report(const char* what, size_t bytes, double ours, double baseline, const char* baselineName, double target) {
+void Report(const char* what, size_t bytes, double ours, double baseline, const char* baselineName,
+            double target) {
     double mb = static_cast<double>(bytes) / 1e6;
     double ratio = baseline / ours;
     printf("%-28s ours %8.0f MB/s   %-12s %8.0f MB/s   ratio %5.2f   (target >= %.1f) %s\n", what, mb / ours,
@@ -138,8 +142,10 @@ void LineIteration(const char* label, const std::string& utf8) {
     unlink(path);
     unlink((std::string(path) + ".count").c_str());
     double mb = static_cast<double>(utf8.size()) / 1e6;
-    printf("%-28s ours %6.3f s (%ld lines, %.0f MB/s)   grep -c '' %6.3f s   ours/grep %5.2f   (target <= 3) %s\n", label,
-           ours, lines, mb / ours, baseline, ours / baseline, ours / baseline <= 3 ? "ok" : "MISSED");
+    printf(
+        "%-28s ours %6.3f s (%ld lines, %.0f MB/s)   grep -c '' %6.3f s   ours/grep %5.2f   (target <= 3) "
+        "%s\n",
+        label, ours, lines, mb / ours, baseline, ours / baseline, ours / baseline <= 3 ? "ok" : "MISSED");
 }
 
 }  // namespace
@@ -214,7 +220,8 @@ int main(int argc, char** argv) {
     }
 
     // Line iteration of a UTF-8 file: mixed scripts, then Latin text.
-    LineIteration("line iteration UTF-8 mixed", Repeat(std::string(kWestern) + kRussian + kJapanese, megabytes));
+    LineIteration("line iteration UTF-8 mixed",
+                  Repeat(std::string(kWestern) + kRussian + kJapanese, megabytes));
     LineIteration("line iteration UTF-8 Latin", Repeat(kWestern, megabytes));
     return 0;
 }

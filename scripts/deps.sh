@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev libtinyxml-dev libuchardet-dev
   libgtest-dev googletest
   xvfb xauth xdotool
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   desktop-file-utils
 )
 

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Builds Vexmir with its tests and runs every test; programs that open windows
-# each run on a virtual X display of their own.
+# Builds Vexmir with its tests and runs every test: the formatting check, every
+# test program (each program that opens windows on a virtual X display of its
+# own), then the programs that need no display once more, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Arguments go to the first ctest run (for example -R config); with arguments
+# the sanitizer run is left out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VX_BUILD_DIR:-$root/build}
+sanitize=${VX_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+
 VX_BUILD_DIR=$build "$root/scripts/build.sh" -DVX_BUILD_TESTS=ON
-cd "$build"
-# Every test program that opens windows starts a virtual X display of its own.
-exec ctest --output-on-failure --parallel 2 "$@"
+status=0
+"$root/scripts/check_format.sh" || status=$?
+ctest --test-dir "$build" --output-on-failure --parallel 2 "$@" || status=$?
+[ $# -eq 0 ] || exit $status
+
+cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=address,undefined \
+    -DVX_BUILD_TESTS=ON -DVX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$sanitize" --parallel "$(nproc)" --target test_config test_encodings test_documents
+export UBSAN_OPTIONS=print_stacktrace=1
+ctest --test-dir "$sanitize" --output-on-failure --parallel 2 -R '^(config|encodings|documents)$' || status=$?
+exit $status

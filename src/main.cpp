@@ -1,9 +1,9 @@
 // Entry point: registers the modules' initialisers and hands control to the
 // toolkit, which creates the Vx_App.
+#include <csignal>
+
 #include "app/app.h"
 #include "app/command_line.h"
-
-#include <csignal>
 
 wxIMPLEMENT_APP_NO_MAIN(Vx_App);
 

@@ -1,6 +1,15 @@
 // The application object: how the program comes up and goes down.
 #include "app/app.h"
 
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
+
+#include <cstdint>
+
 #include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/instance_channel.h"
@@ -12,15 +21,6 @@
 #include "config/init_entry.h"
 #include "mainframe/main_frame.h"
 #include "syntax/syntax_theme_package.h"
-
-#include <wx/image.h>
-#include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/modalhook.h>
-#include <wx/snglinst.h>
-#include <wx/utils.h>
-
-#include <cstdint>
 
 #ifndef VX_INSTALL_LOCALEDIR
 #define VX_INSTALL_LOCALEDIR "/usr/share/locale"
@@ -120,7 +120,8 @@ bool Vx_App::HandOffToRunningInstance(const wxArrayString& files) {
     if (m_checker && m_checker->IsAnotherRunning()) {
         // A path the hand-off text cannot carry would reach the running
         // instance split in two: such a start runs on its own instead.
-        if (CanHandOff(files) && SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
+        if (CanHandOff(files) &&
+            SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
             m_checker.reset();
             g_handedOff = true;
             return true;
@@ -183,8 +184,8 @@ Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
             size = shown.GetSize();
         }
     }
-    auto* frame = new Vx_MainFrame(nullptr, 1, g_appName, position, size,
-                                   wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
+    auto* frame =
+        new Vx_MainFrame(nullptr, 1, g_appName, position, size, wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
     frame->OpenCommandLineFiles(files);
     SetTopWindow(frame);
     if (maximize) frame->Maximize(true);

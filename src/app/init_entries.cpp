@@ -1,15 +1,16 @@
 // The program's initialisers, registered in their order before the toolkit
 // starts: image handlers, the encoding catalogue, deferred release.
+#include <wx/image.h>
+
 #include "app/app.h"
 #include "config/init_entry.h"
 #include "documents/deferred_release.h"
 #include "encodings/encoding_catalog.h"
 
-#include <wx/image.h>
-
 namespace {
 
-InitEntry g_imageEntry{0, [] {
+InitEntry g_imageEntry{0,
+                       [] {
                            wxInitAllImageHandlers();
                            return true;
                        },

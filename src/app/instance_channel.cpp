@@ -126,7 +126,8 @@ bool Vx_InstanceServer::Start(const std::string& socketPath) {
         // Only a socket of ours may be replaced, and only when nobody answers on it.
         if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return false;
         int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bool alive = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        bool alive =
+            probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         if (probe >= 0) ::close(probe);
         if (alive) return false;
         ::unlink(socketPath.c_str());
@@ -151,7 +152,8 @@ bool Vx_InstanceServer::Start(const std::string& socketPath) {
 void Vx_InstanceServer::Stop() {
     if (m_listenFd < 0) return;
     char wake = 0;
-    if (::write(m_wakeFds[1], &wake, 1) < 0) { /* the thread also ends on close */ }
+    if (::write(m_wakeFds[1], &wake, 1) < 0) { /* the thread also ends on close */
+    }
     if (m_thread.joinable()) m_thread.join();
     ::close(m_listenFd);
     ::close(m_wakeFds[0]);
@@ -269,7 +271,8 @@ void Vx_InstanceServer::Deliver(int client, const std::vector<char>& message) {
     if (text.empty() && length) text = wxString(data, wxConvFile, length);
     if (m_receive) m_receive(text);
     // A fresh socket has room for one byte: this does not wait.
-    if (::send(client, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) { /* the sender retries or gives up */ }
+    if (::send(client, &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) { /* the sender retries or gives up */
+    }
 }
 
 bool SendToRunningInstance(const std::string& socketPath, const wxString& text, int timeoutMs) {
@@ -279,7 +282,8 @@ bool SendToRunningInstance(const std::string& socketPath, const wxString& text, 
     if (utf8.length() > kMaxHandOffBytes) return false;
     uint32_t length = static_cast<uint32_t>(utf8.length());
     unsigned char header[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
-                               static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+                               static_cast<unsigned char>(length >> 16),
+                               static_cast<unsigned char>(length >> 24)};
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {

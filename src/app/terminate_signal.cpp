@@ -5,10 +5,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <wx/app.h>
 
 #include <thread>
-
-#include <wx/app.h>
 
 namespace {
 
@@ -20,7 +19,8 @@ void OnSignal(int signal) {
     // Only async-signal-safe work here: one byte into the pipe.
     int saved = errno;
     unsigned char byte = static_cast<unsigned char>(signal);
-    if (::write(g_pipe[1], &byte, 1) < 0) { /* the pipe is full: a request is pending anyway */ }
+    if (::write(g_pipe[1], &byte, 1) < 0) { /* the pipe is full: a request is pending anyway */
+    }
     errno = saved;
 }
 
@@ -30,9 +30,10 @@ void Watch() {
         ssize_t got = ::read(g_pipe[0], &byte, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0 || byte == 0) return;  // closed, or asked to stop
-        if (wxTheApp) wxTheApp->CallAfter([] {
-            if (g_onTerminate) g_onTerminate();
-        });
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (g_onTerminate) g_onTerminate();
+            });
     }
 }
 
@@ -57,7 +58,8 @@ void RemoveTerminateHandler() {
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGHUP, SIG_DFL);
     unsigned char stop = 0;
-    if (::write(g_pipe[1], &stop, 1) < 0) { /* the watcher also ends when the pipe closes */ }
+    if (::write(g_pipe[1], &stop, 1) < 0) { /* the watcher also ends when the pipe closes */
+    }
     if (g_watcher.joinable()) g_watcher.join();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -1,13 +1,12 @@
 // Where the program finds itself, its data and its settings file.
 #include "config/app_paths.h"
 
-#include "config/config.h"
-
 #include <unistd.h>
-
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+
+#include "config/config.h"
 
 wxString GetAppDir() {
     static wxString appDir;

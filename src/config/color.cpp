@@ -51,7 +51,8 @@ Vx_Color Vx_Color::FromString(const wxString& text, int flags, bool& ok) {
         char* end = nullptr;
         value = std::strtoul(digits.c_str(), &end, 16);
         // Reading stops at the first character that is not a hex digit.
-        if (end == digits.c_str() || digits[0] == '-' || digits[0] == '+' || isspace((unsigned char)digits[0]))
+        if (end == digits.c_str() || digits[0] == '-' || digits[0] == '+' ||
+            isspace((unsigned char)digits[0]))
             return Vx_Color();
         ok = true;
         return Vx_Color((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);

@@ -1,18 +1,12 @@
 // The settings document.
 #include "config/config.h"
 
-#include "config/color.h"
-#include "config/safe_file_writer.h"
-#include "config/xml_guard.h"
-
-#include <tinyxml.h>
-
-#include <wx/intl.h>
-#include <wx/log.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tinyxml.h>
 #include <unistd.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 
 #include <cerrno>
 #include <climits>
@@ -20,6 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "config/color.h"
+#include "config/safe_file_writer.h"
+#include "config/xml_guard.h"
 
 Vx_Config* g_config = nullptr;
 const wxString g_appName = "Vexmir";
@@ -47,7 +45,8 @@ bool LeadingInt(const char* text, long& value) {
     errno = 0;
     long parsed = std::strtol(text, &end, 10);
     if (end == text) return false;
-    if (errno == ERANGE || parsed > INT32_MAX || parsed < INT32_MIN) parsed = parsed < 0 ? INT32_MIN : INT32_MAX;
+    if (errno == ERANGE || parsed > INT32_MAX || parsed < INT32_MIN)
+        parsed = parsed < 0 ? INT32_MIN : INT32_MAX;
     value = parsed;
     return true;
 }
@@ -195,14 +194,15 @@ bool Vx_Config::Load(std::unique_ptr<Vx_Config>& document, const wxString& fileN
     return true;
 }
 
-std::unique_ptr<Vx_Config> Vx_Config::Create(const wxString& fileName, const wxString& rootName, int version) {
+std::unique_ptr<Vx_Config> Vx_Config::Create(const wxString& fileName, const wxString& rootName,
+                                             int version) {
     std::unique_ptr<Vx_Config> document;
     Load(document, fileName, rootName, version);
     return document;
 }
 
 std::unique_ptr<Vx_Config> Vx_Config::OpenExisting(const wxString& fileName, const wxString& rootName,
-                                                    int version) {
+                                                   int version) {
     if (fileName.empty()) return nullptr;
     std::string bytes;
     if (!ReadWholeFile(fileName, bytes) || !IsXmlNestingSane(bytes)) return nullptr;
@@ -258,7 +258,8 @@ int Vx_Config::SetVersion(int version) {
     return previous;
 }
 
-TiXmlElement* Vx_Config::Resolve(TiXmlElement* start, const wxString& path, bool create, bool* resolved) const {
+TiXmlElement* Vx_Config::Resolve(TiXmlElement* start, const wxString& path, bool create,
+                                 bool* resolved) const {
     std::string rest = ToUtf8(path);
     TiXmlElement* element = start;
     if (!rest.empty() && rest[0] == '/') {
@@ -340,7 +341,8 @@ bool Vx_Config::FindPath(const wxString& path, const wxString& attribute, const 
     if (!resolved || element == m_root) return false;
     std::string name = element->Value();
     std::string key = ToUtf8(attribute), wanted = ToUtf8(value);
-    for (TiXmlElement* candidate = element; candidate; candidate = candidate->NextSiblingElement(name.c_str())) {
+    for (TiXmlElement* candidate = element; candidate;
+         candidate = candidate->NextSiblingElement(name.c_str())) {
         const char* text = candidate->Attribute(key.c_str());
         if (text && wanted == text) {
             m_current = candidate;
@@ -364,7 +366,8 @@ void Vx_Config::SetPathWithAttribute(const wxString& path, const wxString& attri
         return;
     }
     std::string name = element->Value();
-    for (TiXmlElement* candidate = element; candidate; candidate = candidate->NextSiblingElement(name.c_str())) {
+    for (TiXmlElement* candidate = element; candidate;
+         candidate = candidate->NextSiblingElement(name.c_str())) {
         const char* text = candidate->Attribute(key.c_str());
         if (text && wanted == text) {
             m_current = candidate;
@@ -387,7 +390,9 @@ void Vx_Config::SetCurrent(const Vx_ConfigIterator& iterator, bool parent) {
     if (up && up->ToElement()) m_current = up->ToElement();
 }
 
-const char* Vx_Config::Attribute(const wxString& name) const { return m_current->Attribute(ToUtf8(name).c_str()); }
+const char* Vx_Config::Attribute(const wxString& name) const {
+    return m_current->Attribute(ToUtf8(name).c_str());
+}
 
 wxString Vx_Config::ReadString(const wxString& name, const wxString& defaultValue) const {
     const char* text = Attribute(name);

@@ -49,8 +49,8 @@ public:
     // when the fresh document is first saved over it. Only a regular file is
     // read: anything else (a FIFO, a device) gives the fresh document at once,
     // gets no backup, and is never written (saving to it fails).
-    static bool Load(std::unique_ptr<Vx_Config>& document, const wxString& fileName,
-                     const wxString& rootName, int version);
+    static bool Load(std::unique_ptr<Vx_Config>& document, const wxString& fileName, const wxString& rootName,
+                     int version);
     static std::unique_ptr<Vx_Config> Create(const wxString& fileName, const wxString& rootName, int version);
     // Null unless the file parses, has the root and (version >= 0) the version.
     static std::unique_ptr<Vx_Config> OpenExisting(const wxString& fileName, const wxString& rootName,

@@ -138,7 +138,9 @@ std::string FileNameToBytes(const wxString& name) {
     return std::string(bytes.data(), bytes.length());
 }
 
-wxString FileNameFromBytes(const char* bytes, size_t length) { return wxString(bytes, FileNameConv(), length); }
+wxString FileNameFromBytes(const char* bytes, size_t length) {
+    return wxString(bytes, FileNameConv(), length);
+}
 
 wxString FileNameForDisplay(const wxString& name) {
     wxString shown;

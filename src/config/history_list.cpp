@@ -76,5 +76,6 @@ void HistoryList::Load(Vx_Config& config) {
 void HistoryList::Save(Vx_Config& config) const {
     config.RemoveChildren("File");
     Vx_ConfigIterator iterator;
-    for (size_t i = m_entries.GetCount(); i-- > 0;) config.AppendTextChild("File", m_entries[i], iterator, true);
+    for (size_t i = m_entries.GetCount(); i-- > 0;)
+        config.AppendTextChild("File", m_entries[i], iterator, true);
 }

@@ -31,7 +31,9 @@ public:
     int FindEntry(const wxString& text) const;
     // The comparison of entries, for lists of file paths (case-sensitive on
     // Linux: the program's file-identity helper).
-    void SetSameEntry(std::function<bool(const wxString&, const wxString&)> same) { m_sameEntry = std::move(same); }
+    void SetSameEntry(std::function<bool(const wxString&, const wxString&)> same) {
+        m_sameEntry = std::move(same);
+    }
     // Called after every change of the entries (one observer: the menu).
     void SetOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 

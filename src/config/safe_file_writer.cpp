@@ -1,8 +1,6 @@
 // The program's one way of writing files.
 #include "config/safe_file_writer.h"
 
-#include "config/file_name.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -12,11 +10,12 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <wx/intl.h>
 
 #include <algorithm>
 #include <vector>
 
-#include <wx/intl.h>
+#include "config/file_name.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ std::string ResolveTarget(const std::string& path) {
     // real folder of the file.
     char* folder = ::realpath(DirectoryOf(current).c_str(), nullptr);
     if (folder) {
-        std::string name = current.substr(current.rfind('/') == std::string::npos ? 0 : current.rfind('/') + 1);
+        std::string name =
+            current.substr(current.rfind('/') == std::string::npos ? 0 : current.rfind('/') + 1);
         std::string resolved = std::string(folder) + (strcmp(folder, "/") == 0 ? "" : "/") + name;
         free(folder);
         return resolved;
@@ -143,7 +143,8 @@ void CopyModeAndOwner(int fd, const struct stat* old) {
         mode = old->st_mode & 07777;
         if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
             // Not permitted for other users' files: keep at least the group.
-            if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) { /* stays ours */ }
+            if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) { /* stays ours */
+            }
         }
     } else {
         mode_t mask = ::umask(0);
@@ -151,7 +152,8 @@ void CopyModeAndOwner(int fd, const struct stat* old) {
         mode = 0666 & ~mask;
     }
     // File systems without modes (FAT) refuse this; the content matters more.
-    if (::fchmod(fd, mode) != 0) { /* keep the temporary file's own mode */ }
+    if (::fchmod(fd, mode) != 0) { /* keep the temporary file's own mode */
+    }
 }
 
 bool WriteAll(int fd, const char* data, size_t length) {

@@ -2,10 +2,10 @@
 // at its end. Holds bytes of a document that do not come from its file.
 #pragma once
 
-#include "documents/buffer.h"
-
 #include <memory>
 #include <vector>
+
+#include "documents/buffer.h"
 
 class Vx_CellBuffer : public Vx_Buffer {
 public:

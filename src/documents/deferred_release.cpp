@@ -2,12 +2,12 @@
 // that deletes them.
 #include "documents/deferred_release.h"
 
-#include "documents/handler_notify.h"
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <vector>
+
+#include "documents/handler_notify.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ namespace {
 constexpr size_t kStartThreshold = 5;
 
 struct ReleaseState {
-    std::mutex lock;                       // guards everything below
-    std::condition_variable threadEnded;   // signalled when the thread leaves
+    std::mutex lock;                      // guards everything below
+    std::condition_variable threadEnded;  // signalled when the thread leaves
     std::deque<Vx_HandlerNotify*> pending;
     Vx_TheRelease* thread = nullptr;       // the running release thread
     std::vector<Vx_TheRelease*> finished;  // ended threads not yet joined

@@ -5,9 +5,9 @@
 // shut-down is deleted by the exit function of DeferredReleaseInitEntry().
 #pragma once
 
-#include "config/init_entry.h"
-
 #include <wx/thread.h>
+
+#include "config/init_entry.h"
 
 class Vx_HandlerNotify;
 

@@ -3,14 +3,14 @@
 // text-format layer (text_format_doc.h) listens to it.
 #pragma once
 
-#include "documents/file_buffer.h"
-#include "documents/handler_notify.h"
-
 #include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "documents/file_buffer.h"
+#include "documents/handler_notify.h"
 
 class Vx_Doc : public Vx_HandlerNotify {
 public:

@@ -107,8 +107,7 @@ bool Vx_eDoc::MoveCursor(int64_t delta) {
     uint64_t target = GetPosition() + static_cast<uint64_t>(delta);
     // Target relative to the window pointer.
     int64_t relative = static_cast<int64_t>(m_step) + delta;
-    if (m_window && relative >= -static_cast<int64_t>(m_behind) &&
-        relative < static_cast<int64_t>(m_ahead)) {
+    if (m_window && relative >= -static_cast<int64_t>(m_behind) && relative < static_cast<int64_t>(m_ahead)) {
         m_window += relative;
         m_ahead -= relative;
         m_behind += relative;

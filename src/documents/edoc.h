@@ -4,13 +4,13 @@
 // only.
 #pragma once
 
-#include "documents/buffer.h"
-#include "documents/handler_notify.h"
-
 #include <wx/string.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "documents/buffer.h"
+#include "documents/handler_notify.h"
 
 class Vx_eDoc : public Vx_HandlerNotify {
 public:

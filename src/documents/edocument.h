@@ -2,11 +2,11 @@
 // buffer, plus a cell buffer for bytes that do not come from the file.
 #pragma once
 
+#include <memory>
+
 #include "documents/cell_buffer.h"
 #include "documents/edoc.h"
 #include "documents/file_buffer.h"
-
-#include <memory>
 
 class Vx_eDocument : public Vx_eDoc {
 public:

@@ -1,14 +1,14 @@
 // Vx_eTextFormatDoc: loading text from an editable document and saving text.
 #include "documents/etext_format_doc.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "config/safe_file_writer.h"
 #include "documents/edocument.h"
 #include "encodings/charset_detect.h"
 #include "encodings/encoding_catalog.h"
 #include "encodings/text_primitives.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -109,7 +109,8 @@ void Vx_eTextFormatDoc::SetEncoding(const wxString& name, bool detectLineEnding)
 
 void Vx_eTextFormatDoc::DetectEncoding() {
     if (!m_doc || m_doc->GetSize() == 0) return;
-    std::vector<unsigned char> sample(static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kDetectionSampleSize)));
+    std::vector<unsigned char> sample(
+        static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kDetectionSampleSize)));
     uint64_t length = m_doc->ReadBytes(sample.data(), sample.size());
     SetEncoding(::DetectEncoding(sample.data(), static_cast<size_t>(length), m_converter->GetValue()), false);
 }
@@ -161,7 +162,8 @@ LineEnding Vx_eTextFormatDoc::DetectLineEnding() {
             unit = kind == EncodingKind::kSingleByte ? m_converter->SingleByte(bytes[0]) : bytes[0];
         } else {
             unit = 0;
-            for (int k = 0; k < width; ++k) unit |= static_cast<char32_t>(bytes[little ? k : width - 1 - k]) << (8 * k);
+            for (int k = 0; k < width; ++k)
+                unit |= static_cast<char32_t>(bytes[little ? k : width - 1 - k]) << (8 * k);
         }
         return true;
     };
@@ -283,9 +285,9 @@ SaveTextResult NotEncodable(SafeFileWriter& writer, SaveTextDetails* details, ui
 
 }  // namespace
 
-SaveTextResult Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const wxString& text, size_t length,
-                                      const wxString& encodingName, bool writeMark, bool strict,
-                                      SaveTextDetails* details) {
+SaveTextResult Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const wxString& text,
+                                                 size_t length, const wxString& encodingName, bool writeMark,
+                                                 bool strict, SaveTextDetails* details) {
     SafeFileWriter writer(fileName);
     if (!writer.Open()) return WriteFailed(writer, details);
     EncodingConverter converter(encodingName);
@@ -302,7 +304,8 @@ SaveTextResult Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const
         for (size_t start = 0; start < length; start += block) {
             size_t count = std::min(block, length - start);
             if (!converter.EncodeText(text, start, count, bytes, strict, &badIndex))
-                return NotEncodable(writer, details, badIndex, static_cast<char32_t>(text[badIndex].GetValue()));
+                return NotEncodable(writer, details, badIndex,
+                                    static_cast<char32_t>(text[badIndex].GetValue()));
             if (bytes.size() >= kWriteBlock) {
                 if (!writer.Write(bytes)) return WriteFailed(writer, details);
                 bytes.clear();
@@ -314,9 +317,10 @@ SaveTextResult Vx_eTextFormatDoc::SaveTextToFile(const wxString& fileName, const
     return SaveTextResult::kOk;
 }
 
-SaveTextResult Vx_eTextFormatDoc::SaveEditorBytesToFile(const wxString& fileName, const char* data, size_t length,
-                                             const wxString& encodingName, bool writeMark, bool strict,
-                                             SaveTextDetails* details) {
+SaveTextResult Vx_eTextFormatDoc::SaveEditorBytesToFile(const wxString& fileName, const char* data,
+                                                        size_t length, const wxString& encodingName,
+                                                        bool writeMark, bool strict,
+                                                        SaveTextDetails* details) {
     SafeFileWriter writer(fileName);
     if (!writer.Open()) return WriteFailed(writer, details);
     EditorBytesEncoder encoder(encodingName, strict);
@@ -334,7 +338,8 @@ SaveTextResult Vx_eTextFormatDoc::SaveEditorBytesToFile(const wxString& fileName
             if (!bytes.empty() && !writer.Write(bytes)) return WriteFailed(writer, details);
             bytes.clear();
         }
-        if (!encoder.Finish(bytes)) return NotEncodable(writer, details, encoder.BadOffset(), encoder.BadChar());
+        if (!encoder.Finish(bytes))
+            return NotEncodable(writer, details, encoder.BadOffset(), encoder.BadChar());
         if (!bytes.empty() && !writer.Write(bytes)) return WriteFailed(writer, details);
     }
     if (!writer.Commit()) return WriteFailed(writer, details);

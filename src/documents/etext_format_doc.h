@@ -16,17 +16,17 @@
 //     while (loader.ReadEditorBytes(bytes)) AppendToEditor(bytes);
 #pragma once
 
-#include "documents/edoc.h"
-#include "documents/eformat_doc.h"
-#include "documents/line_iterator.h"
-#include "encodings/encoding_converter.h"
-#include "encodings/editor_bytes.h"
-
 #include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "documents/edoc.h"
+#include "documents/eformat_doc.h"
+#include "documents/line_iterator.h"
+#include "encodings/editor_bytes.h"
+#include "encodings/encoding_converter.h"
 
 class Vx_eTextFormatDoc;
 
@@ -45,16 +45,16 @@ public:
 // What a save function did.
 enum class SaveTextResult {
     kOk = 0,
-    kWriteFailed = 1,    // the file could not be written; it is unchanged
-    kNotEncodable = 2,   // strict: a character has no bytes in the encoding
+    kWriteFailed = 1,   // the file could not be written; it is unchanged
+    kNotEncodable = 2,  // strict: a character has no bytes in the encoding
 };
 
 // What went wrong in a save, for the message the caller shows.
 struct SaveTextDetails {
-    wxString message;       // the writer's sentence for a write failure
-    int error = 0;          // errno of a write failure
-    uint64_t badOffset = 0; // kNotEncodable: character index (text) or byte offset (editor bytes)
-    char32_t badChar = 0;   // kNotEncodable: the character
+    wxString message;        // the writer's sentence for a write failure
+    int error = 0;           // errno of a write failure
+    uint64_t badOffset = 0;  // kNotEncodable: character index (text) or byte offset (editor bytes)
+    char32_t badChar = 0;    // kNotEncodable: the character
 };
 
 class Vx_eTextFormatDoc : public Vx_eFormatDoc {
@@ -111,13 +111,13 @@ public:
     // otherwise "?" in its place. writeMark puts a byte-order mark before
     // the text in UTF-8, UTF-16 and UTF-32 (never UTF-7).
     static SaveTextResult SaveTextToFile(const wxString& fileName, const wxString& text, size_t length,
-                              const wxString& encodingName, bool writeMark, bool strict,
-                              SaveTextDetails* details = nullptr);
+                                         const wxString& encodingName, bool writeMark, bool strict,
+                                         SaveTextDetails* details = nullptr);
     // The same for the editor's UTF-8 bytes (editor_bytes.h): saved as UTF-8
     // they are written as they are.
     static SaveTextResult SaveEditorBytesToFile(const wxString& fileName, const char* bytes, size_t length,
-                                     const wxString& encodingName, bool writeMark, bool strict,
-                                     SaveTextDetails* details = nullptr);
+                                                const wxString& encodingName, bool writeMark, bool strict,
+                                                SaveTextDetails* details = nullptr);
 
     static constexpr size_t kTextChunk = 5120;
 
@@ -133,8 +133,8 @@ private:
     Vx_eDoc* m_doc = nullptr;
     struct FirstLine {
         uint64_t start = 0;
-        int64_t length = -1;  // negative until the line end was searched
-        int endingLength = 0; // code units of the line ending
+        int64_t length = -1;   // negative until the line end was searched
+        int endingLength = 0;  // code units of the line ending
     } m_firstLine;
     // The document's own converter (decoding state included), never shared.
     std::unique_ptr<EncodingConverter> m_converter;

@@ -1,11 +1,10 @@
 // The file buffer and its two-block cache.
 #include "documents/file_buffer.h"
 
-#include <wx/filefn.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cerrno>

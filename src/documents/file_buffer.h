@@ -5,11 +5,11 @@
 // file never looks like a change to programs that watch it.
 #pragma once
 
-#include "documents/buffer.h"
-
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "documents/buffer.h"
 
 class Vx_FileBuffer : public Vx_Buffer {
 public:

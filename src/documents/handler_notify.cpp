@@ -1,9 +1,9 @@
 // Reference count, listener list and release of the document objects.
 #include "documents/handler_notify.h"
 
-#include "documents/deferred_release.h"
-
 #include <algorithm>
+
+#include "documents/deferred_release.h"
 
 Vx_HandlerNotify::~Vx_HandlerNotify() = default;
 

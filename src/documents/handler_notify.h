@@ -3,10 +3,10 @@
 // through the background release thread (deferred_release.h).
 #pragma once
 
-#include "documents/doc_events.h"
-
 #include <atomic>
 #include <list>
+
+#include "documents/doc_events.h"
 
 class Vx_HandlerNotify {
 public:

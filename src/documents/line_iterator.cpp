@@ -1,20 +1,20 @@
 // Line iterators over read-side documents.
 #include "documents/line_iterator.h"
 
-#include "encodings/decode_loops.h"
-
 #include <cstring>
+
+#include "encodings/decode_loops.h"
 
 wxString LineEndingText(LineEnding ending) {
     switch (ending) {
-    case LineEnding::kCrLf:
-        return "\r\n";
-    case LineEnding::kLf:
-        return "\n";
-    case LineEnding::kCr:
-        return "\r";
-    default:
-        return wxString();
+        case LineEnding::kCrLf:
+            return "\r\n";
+        case LineEnding::kLf:
+            return "\n";
+        case LineEnding::kCr:
+            return "\r";
+        default:
+            return wxString();
     }
 }
 
@@ -63,24 +63,24 @@ Vx_DocLineIterator::Vx_DocLineIterator(Vx_Buffer* buffer, uint64_t start, uint64
                                        const wxString& encodingName)
     : m_converter(encodingName), m_buffer(buffer), m_start(start), m_length(buffer ? length : 0) {
     switch (m_converter.GetKind()) {
-    case EncodingKind::kUtf8:
-        m_unitLayout = UnitLayout::kUtf8;
-        break;
-    case EncodingKind::kUtf16LE:
-        m_unitLayout = UnitLayout::kUtf16LE;
-        break;
-    case EncodingKind::kUtf16BE:
-        m_unitLayout = UnitLayout::kUtf16BE;
-        break;
-    case EncodingKind::kUtf32LE:
-        m_unitLayout = UnitLayout::kUtf32LE;
-        break;
-    case EncodingKind::kUtf32BE:
-        m_unitLayout = UnitLayout::kUtf32BE;
-        break;
-    default:
-        m_unitLayout = UnitLayout::kOther;
-        break;
+        case EncodingKind::kUtf8:
+            m_unitLayout = UnitLayout::kUtf8;
+            break;
+        case EncodingKind::kUtf16LE:
+            m_unitLayout = UnitLayout::kUtf16LE;
+            break;
+        case EncodingKind::kUtf16BE:
+            m_unitLayout = UnitLayout::kUtf16BE;
+            break;
+        case EncodingKind::kUtf32LE:
+            m_unitLayout = UnitLayout::kUtf32LE;
+            break;
+        case EncodingKind::kUtf32BE:
+            m_unitLayout = UnitLayout::kUtf32BE;
+            break;
+        default:
+            m_unitLayout = UnitLayout::kOther;
+            break;
     }
     m_unitWidth = CodeUnitWidth(m_converter.GetKind());
 }
@@ -131,7 +131,7 @@ bool Vx_DocLineIterator::ReadUnit() {
     else
         m_heldClass = std::memcmp(m_unit, kCrUnits[row], static_cast<size_t>(width)) == 0   ? kCr
                       : std::memcmp(m_unit, kLfUnits[row], static_cast<size_t>(width)) == 0 ? kLf
-                                                                                          : kOther;
+                                                                                            : kOther;
     m_held = true;
     return true;
 }

@@ -5,15 +5,15 @@
 // (Vx_TextLineIterator, for UTF-7).
 #pragma once
 
-#include "documents/buffer.h"
-#include "encodings/encoding_converter.h"
-
 #include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "documents/buffer.h"
+#include "encodings/encoding_converter.h"
 
 // How a line ended; also the line ending of a whole document (its first
 // one). The values are the program's fixed line-ending codes.

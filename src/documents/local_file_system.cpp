@@ -1,12 +1,11 @@
 // Directory enumeration over opendir/readdir/fstatat.
 #include "documents/local_file_system.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 bool FileTimeToDateTime(const timespec& fileTime, wxDateTime& dateTime) {
     if (fileTime.tv_sec == 0 && fileTime.tv_nsec == 0) return false;
@@ -30,8 +29,7 @@ bool Vx_LocalFileSystem::OpenListing(const wxString& directory, bool directories
     return OpenListing(directory, directoriesOnly, wxEmptyString);
 }
 
-bool Vx_LocalFileSystem::OpenListing(const wxString& directory, bool directoriesOnly,
-                                     const wxString& mask) {
+bool Vx_LocalFileSystem::OpenListing(const wxString& directory, bool directoriesOnly, const wxString& mask) {
     CloseListing();
     m_directoriesOnly = directoriesOnly;
     m_mask = mask == wxT("*") ? wxString() : mask;
@@ -91,8 +89,8 @@ void Vx_LocalFileSystem::Advance() {
     }
 }
 
-bool Vx_LocalFileSystem::NextEntry(wxString& name, bool& isDirectory, int64_t& size,
-                                   wxDateTime* lastWrite, uint32_t* attributes) {
+bool Vx_LocalFileSystem::NextEntry(wxString& name, bool& isDirectory, int64_t& size, wxDateTime* lastWrite,
+                                   uint32_t* attributes) {
     while (m_hasEntry) {
         FindData current = m_findData;
         Advance();

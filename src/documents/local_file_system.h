@@ -2,11 +2,10 @@
 // names, kinds, 64-bit sizes and last-write times of a directory's entries.
 #pragma once
 
-#include <wx/datetime.h>
-#include <wx/string.h>
-
 #include <dirent.h>
 #include <time.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
 
 #include <cstdint>
 
@@ -18,11 +17,11 @@ class Vx_LocalFileSystem {
 public:
     // Attribute bits of an entry.
     enum : uint32_t {
-        kAttrReadOnly = 0x01,   // the user may not write it
-        kAttrHidden = 0x02,     // the name starts with "."
+        kAttrReadOnly = 0x01,  // the user may not write it
+        kAttrHidden = 0x02,    // the name starts with "."
         kAttrDirectory = 0x10,
-        kAttrNormal = 0x80,     // none of the others
-        kAttrSymlink = 0x400,   // the entry is a symbolic link
+        kAttrNormal = 0x80,    // none of the others
+        kAttrSymlink = 0x400,  // the entry is a symbolic link
     };
 
     // The entry the enumeration stands on.

@@ -1,15 +1,15 @@
 // Vx_TextFormatDoc: encoding and line iteration of a read-side document.
 #include "documents/text_format_doc.h"
 
-#include "encodings/charset_detect.h"
-#include "encodings/encoding_catalog.h"
-#include "encodings/encoding_converter.h"
-#include "encodings/text_primitives.h"
-
 #include <wx/fontmap.h>
 #include <wx/intl.h>
 
 #include <vector>
+
+#include "encodings/charset_detect.h"
+#include "encodings/encoding_catalog.h"
+#include "encodings/encoding_converter.h"
+#include "encodings/text_primitives.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ void Vx_TextFormatDoc::SetEncoding(const wxString& name) {
 void Vx_TextFormatDoc::DetectEncoding() {
     wxString name = SystemEncodingName();
     if (m_doc && m_doc->GetSize() > 0) {
-        std::vector<unsigned char> sample(static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kDetectionSampleSize)));
+        std::vector<unsigned char> sample(
+            static_cast<size_t>(std::min<uint64_t>(m_doc->GetSize(), kDetectionSampleSize)));
         uint64_t length = m_doc->ReadBytes(sample.data(), sample.size());
         name = ::DetectEncoding(sample.data(), static_cast<size_t>(length), wxLocale::GetSystemEncoding());
     }
@@ -95,5 +96,6 @@ Vx_LineFormatIterator Vx_TextFormatDoc::CreateLineIterator() {
         }
         return Vx_LineFormatIterator(new Vx_TextLineIterator(text));
     }
-    return Vx_LineFormatIterator(new Vx_DocLineIterator(m_view.buffer, m_view.start, m_view.length, m_encodingName));
+    return Vx_LineFormatIterator(
+        new Vx_DocLineIterator(m_view.buffer, m_view.start, m_view.length, m_encodingName));
 }

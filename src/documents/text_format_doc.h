@@ -4,11 +4,11 @@
 // other through it; one stack per thread.
 #pragma once
 
+#include <wx/string.h>
+
 #include "documents/doc.h"
 #include "documents/format_doc.h"
 #include "documents/line_iterator.h"
-
-#include <wx/string.h>
 
 class Vx_TextFormatDoc : public Vx_FormatDoc, public Vx_DocEvent {
 public:

@@ -106,7 +106,8 @@ int Vx_ScintillaCtrl::DefaultEncodingIndex() { return GetDefaultEncodingIndex();
 bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingName) {
     const wxULongLong fileSize = wxFileName::GetSize(path);
     if (fileSize != wxInvalidSize && fileSize.GetValue() >= kMaxEditorBytes) {
-        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."), FileNameForDisplay(path));
+        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."),
+                   FileNameForDisplay(path));
         return false;
     }
 
@@ -115,7 +116,8 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     const uint64_t size = format.GetDoc() ? format.GetDoc()->GetSize() : 0;
     // A file that reported no size (those of /proc) has been read by now.
     if (size >= kMaxEditorBytes) {
-        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."), FileNameForDisplay(path));
+        wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."),
+                   FileNameForDisplay(path));
         return false;
     }
     const uint64_t textSize = size - std::min<uint64_t>(size, format.GetMarkLength());
@@ -130,7 +132,8 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
         format.Rewind();
         while (total < kMaxEditorBytes && format.ReadEditorBytes(bytes)) total += bytes.size();
         if (total >= kMaxEditorBytes) {
-            wxLogError(_("The file \"%s\" is too large to edit: its text needs 2 GiB or more."), FileNameForDisplay(path));
+            wxLogError(_("The file \"%s\" is too large to edit: its text needs 2 GiB or more."),
+                       FileNameForDisplay(path));
             return false;
         }
     }
@@ -214,8 +217,8 @@ SaveTextResult Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString&
     const char* text = GetCharacterPointer();
     const size_t length = static_cast<size_t>(GetLength());
     SaveTextDetails details;
-    const SaveTextResult result =
-        Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName, writeBom, strict, &details);
+    const SaveTextResult result = Vx_eTextFormatDoc::SaveEditorBytesToFile(path, text, length, encodingName,
+                                                                           writeBom, strict, &details);
     m_saveError = result == SaveTextResult::kWriteFailed ? details.message : wxString();
     return result;
 }

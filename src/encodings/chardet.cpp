@@ -1,10 +1,10 @@
 // The charset detector functions, adapted onto uchardet.
 #include "encodings/chardet.h"
 
+#include <strings.h>
 #include <uchardet/uchardet.h>
 
 #include <cstring>
-#include <strings.h>
 
 struct ChardetHandle {
     uchardet_t detector = nullptr;
@@ -23,7 +23,8 @@ int chardet_create(chardet_t* handle) {
 int chardet_handle_data(chardet_t handle, const char* data, unsigned int length) {
     if (!handle || (!data && length)) return CHARDET_RESULT_INVALID;
     if (length == 0) return CHARDET_RESULT_OK;
-    return uchardet_handle_data(handle->detector, data, length) == 0 ? CHARDET_RESULT_OK : CHARDET_RESULT_NOMEMORY;
+    return uchardet_handle_data(handle->detector, data, length) == 0 ? CHARDET_RESULT_OK
+                                                                     : CHARDET_RESULT_NOMEMORY;
 }
 
 int chardet_data_end(chardet_t handle) {

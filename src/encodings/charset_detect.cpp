@@ -1,11 +1,11 @@
 // Charset detection.
 #include "encodings/charset_detect.h"
 
+#include <wx/strconv.h>
+
 #include "encodings/chardet.h"
 #include "encodings/encoding_catalog.h"
 #include "encodings/text_primitives.h"
-
-#include <wx/strconv.h>
 
 namespace {
 
@@ -35,8 +35,9 @@ bool Utf32Units(const unsigned char* sample, size_t length, bool little) {
     if (length < 16) return false;
     for (size_t i = 0; i + 3 < length; i += 4) {
         const unsigned char* p = sample + i;
-        unsigned long value = little ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24))
-                                      : ((static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+        unsigned long value =
+            little ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24))
+                   : ((static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
         if (value < 1 || value > kMaxCodePoint) return false;
     }
     return true;
@@ -90,12 +91,14 @@ bool LooksLikeUtf8(const unsigned char* sample, size_t length) {
 }
 
 bool LooksLikeUtf32LE(const unsigned char* sample, size_t length) {
-    if (length >= 4 && sample[0] == 0xFF && sample[1] == 0xFE && sample[2] == 0 && sample[3] == 0) return true;
+    if (length >= 4 && sample[0] == 0xFF && sample[1] == 0xFE && sample[2] == 0 && sample[3] == 0)
+        return true;
     return Utf32Units(sample, length, true);
 }
 
 bool LooksLikeUtf32BE(const unsigned char* sample, size_t length) {
-    if (length >= 4 && sample[0] == 0 && sample[1] == 0 && sample[2] == 0xFE && sample[3] == 0xFF) return true;
+    if (length >= 4 && sample[0] == 0 && sample[1] == 0 && sample[2] == 0xFE && sample[3] == 0xFF)
+        return true;
     return Utf32Units(sample, length, false);
 }
 
@@ -108,8 +111,8 @@ wxFontEncoding GuessChineseEncoding(const unsigned char* sample, size_t length) 
         const unsigned char byte = sample[i];
         if (byte < 0x40) {
             if (a == 0xA1) {
-                if (IsOneOf(b, {0x43, 0x48, 0x49, 0x4B, 0x58, 0x5E, 0x60, 0x62, 0x64, 0x6A, 0x6C, 0x6E, 0x70, 0x72,
-                                0x76, 0x7A, 0xA2, 0xA4, 0xA6, 0xA8, 0xAA, 0xAC}))
+                if (IsOneOf(b, {0x43, 0x48, 0x49, 0x4B, 0x58, 0x5E, 0x60, 0x62, 0x64, 0x6A, 0x6C,
+                                0x6E, 0x70, 0x72, 0x76, 0x7A, 0xA2, 0xA4, 0xA6, 0xA8, 0xAA, 0xAC}))
                     ++big5;
                 else if (IsOneOf(b, {0xA3, 0xAD, 0xAF, 0xB1, 0xB5, 0xB7, 0xB9, 0xBB, 0xBF, 0xE4}))
                     ++gbk;
@@ -125,8 +128,9 @@ wxFontEncoding GuessChineseEncoding(const unsigned char* sample, size_t length) 
                 const unsigned pair = (a << 8) | b;
                 if (pair == 0xA27B || pair == 0xA27D)
                     ++big5;
-                else if (pair == 0xA6E1 || pair == 0xA6E7 || pair == 0xA6EF || pair == 0xA6F1 || pair == 0xA895 ||
-                         pair == 0xA979 || pair == 0xA97B || pair == 0xA9B4 || pair == 0xA9BC)
+                else if (pair == 0xA6E1 || pair == 0xA6E7 || pair == 0xA6EF || pair == 0xA6F1 ||
+                         pair == 0xA895 || pair == 0xA979 || pair == 0xA97B || pair == 0xA9B4 ||
+                         pair == 0xA9BC)
                     ++gbk;
             }
         }
@@ -138,7 +142,8 @@ wxFontEncoding GuessChineseEncoding(const unsigned char* sample, size_t length) 
     return wxFONTENCODING_DEFAULT;
 }
 
-void MapDetectorName(const wxString& detected, const unsigned char* sample, size_t length, wxFontEncoding& encoding) {
+void MapDetectorName(const wxString& detected, const unsigned char* sample, size_t length,
+                     wxFontEncoding& encoding) {
     const wxString name = detected.Upper();
     wxString rest;
     long number = 0;

@@ -4,12 +4,12 @@
 // built.
 #pragma once
 
-#include "encodings/text_primitives.h"  // kDetectionSampleSize: the sample's size
-
 #include <wx/font.h>
 #include <wx/string.h>
 
 #include <cstddef>
+
+#include "encodings/text_primitives.h"  // kDetectionSampleSize: the sample's size
 
 // The catalogue name of the encoding the sample is in; the catalogue name of
 // defaultEncoding (or of the default entry) when nothing is recognised.
@@ -33,4 +33,5 @@ wxFontEncoding GuessChineseEncoding(const unsigned char* sample, size_t length);
 // Maps a detector charset name (any case) onto a toolkit encoding; encoding
 // is left unchanged for names that are not mapped. The sample feeds the
 // Chinese test when the name is windows-1252.
-void MapDetectorName(const wxString& name, const unsigned char* sample, size_t length, wxFontEncoding& encoding);
+void MapDetectorName(const wxString& name, const unsigned char* sample, size_t length,
+                     wxFontEncoding& encoding);

@@ -1,10 +1,10 @@
 // EncodingConverter, code pages: the decode and encode tables of single- and
 // double-byte code pages, built from the system's converter on first use
 // and shared by every converter of the catalogue entry.
-#include "encodings/encoding_converter.h"
-
 #include <wx/log.h>
 #include <wx/strconv.h>
+
+#include "encodings/encoding_converter.h"
 
 namespace {
 
@@ -46,9 +46,11 @@ void EncodingConverter::BuildTables() {
             // The first byte producing a character is the one it saves as; a
             // later byte giving the same character keeps its own value as a
             // raw byte, so that a load and a save never change it.
-            if (OneUnit(codePage.get(), bytes, 1, unit) && (byte == 0 || (unit != 0 && entry.encode[unit].load(std::memory_order_relaxed) == 0))) {
+            if (OneUnit(codePage.get(), bytes, 1, unit) &&
+                (byte == 0 || (unit != 0 && entry.encode[unit].load(std::memory_order_relaxed) == 0))) {
                 entry.singleDecode[byte] = unit;
-                if (unit != 0) entry.encode[unit].store(static_cast<uint16_t>(byte << 8), std::memory_order_relaxed);
+                if (unit != 0)
+                    entry.encode[unit].store(static_cast<uint16_t>(byte << 8), std::memory_order_relaxed);
             } else {
                 entry.singleDecode[byte] = RawByteEscape(static_cast<uint8_t>(byte));
             }
@@ -89,8 +91,9 @@ void EncodingConverter::FillRow(uint8_t lead) {
             startsPairs = true;
         }
     }
-    entry.leadBytes[lead].store(startsPairs ? EncodingEntry::kLeadStartsPairs : EncodingEntry::kLeadSingleOnly,
-                                std::memory_order_release);
+    entry.leadBytes[lead].store(
+        startsPairs ? EncodingEntry::kLeadStartsPairs : EncodingEntry::kLeadSingleOnly,
+        std::memory_order_release);
 }
 
 uint16_t EncodingConverter::AskEncodeValue(char32_t c) {
@@ -109,7 +112,8 @@ uint16_t EncodingConverter::AskEncodeValue(char32_t c) {
         if (count == 1 && bytes[0] != 0 && OneUnit(entry.codePage.get(), bytes, 1, back) && back == c)
             value = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) << 8);
         else if (count == 2 && bytes[1] != 0 && OneUnit(entry.codePage.get(), bytes, 2, back) && back == c)
-            value = static_cast<uint16_t>((static_cast<uint8_t>(bytes[0]) << 8) | static_cast<uint8_t>(bytes[1]));
+            value =
+                static_cast<uint16_t>((static_cast<uint8_t>(bytes[0]) << 8) | static_cast<uint8_t>(bytes[1]));
     }
     entry.encode[c].store(value, std::memory_order_relaxed);
     return value;

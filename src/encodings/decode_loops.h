@@ -3,12 +3,12 @@
 // output policy. Also the fast loop encoding editor bytes into a code page.
 #pragma once
 
-#include "encodings/encoding_converter.h"
-#include "encodings/text_primitives.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "encodings/encoding_converter.h"
+#include "encodings/text_primitives.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -160,129 +160,130 @@ template <class Out>
 size_t DecodeRange(EncodingConverter& converter, const uint8_t* data, size_t length, bool final, Out& out) {
     size_t i = 0;
     switch (converter.GetKind()) {
-    case EncodingKind::kSingleByte: {
-        // The table is read once: writes through out may alias anything.
-        const char32_t* table = converter.SingleByteTable();
-        for (; i < length; ++i) out.Put(table[data[i]]);
-        return length;
-    }
+        case EncodingKind::kSingleByte: {
+            // The table is read once: writes through out may alias anything.
+            const char32_t* table = converter.SingleByteTable();
+            for (; i < length; ++i) out.Put(table[data[i]]);
+            return length;
+        }
 
-    case EncodingKind::kDoubleByte:
-        while (i < length) {
-            const uint8_t lead = data[i];
-            if (converter.IsSingleOnlyLead(lead)) {
-                out.Put(converter.SingleOfLead(lead));
-                ++i;
-            } else if (i + 1 < length) {
-                uint16_t pair = converter.PairValue(lead, data[i + 1]);
-                if (pair != 0) {
-                    out.Put(pair);
-                    i += 2;
-                } else {
+        case EncodingKind::kDoubleByte:
+            while (i < length) {
+                const uint8_t lead = data[i];
+                if (converter.IsSingleOnlyLead(lead)) {
                     out.Put(converter.SingleOfLead(lead));
                     ++i;
+                } else if (i + 1 < length) {
+                    uint16_t pair = converter.PairValue(lead, data[i + 1]);
+                    if (pair != 0) {
+                        out.Put(pair);
+                        i += 2;
+                    } else {
+                        out.Put(converter.SingleOfLead(lead));
+                        ++i;
+                    }
+                } else {
+                    char32_t single = converter.SingleOfLead(lead);
+                    if (!final && !converter.IsSingleOnlyLead(lead)) break;
+                    out.Put(single);
+                    ++i;
                 }
-            } else {
-                char32_t single = converter.SingleOfLead(lead);
-                if (!final && !converter.IsSingleOnlyLead(lead)) break;
-                out.Put(single);
-                ++i;
             }
-        }
-        return i;
+            return i;
 
-    case EncodingKind::kUtf8:
-        while (i < length) {
-            const uint8_t byte = data[i];
-            if (byte < 0x80) {
-                // A run of ASCII, eight bytes at a time.
-                size_t end = i + 1;
-                for (uint64_t word; end + 8 <= length; end += 8) {
-                    std::memcpy(&word, data + end, 8);
-                    if (word & 0x8080808080808080ull) break;
-                }
-                while (end < length && data[end] < 0x80) ++end;
-                out.PutAscii(data + i, end - i);
-                i = end;
-                continue;
-            }
-            // The common two- and three-byte characters first.
-            if (IsUtf8TwoByteLead(byte) && i + 1 < length && IsUtf8Continuation(data[i + 1])) {
-                out.Put(Utf8Value2(byte, data[i + 1]));
-                i += 2;
-                continue;
-            }
-            if (IsUtf8ThreeByteLead(byte) && i + 2 < length && IsUtf8Continuation(data[i + 1]) &&
-                IsUtf8Continuation(data[i + 2])) {
-                char32_t value = Utf8Value3(byte, data[i + 1], data[i + 2]);
-                if (value >= kUtf8ThreeByteMin) {
-                    out.Put(value);
-                    i += 3;
+        case EncodingKind::kUtf8:
+            while (i < length) {
+                const uint8_t byte = data[i];
+                if (byte < 0x80) {
+                    // A run of ASCII, eight bytes at a time.
+                    size_t end = i + 1;
+                    for (uint64_t word; end + 8 <= length; end += 8) {
+                        std::memcpy(&word, data + end, 8);
+                        if (word & 0x8080808080808080ull) break;
+                    }
+                    while (end < length && data[end] < 0x80) ++end;
+                    out.PutAscii(data + i, end - i);
+                    i = end;
                     continue;
                 }
-            }
-            char32_t c = 0;
-            int used = 0;
-            Utf8Step step = ReadUtf8(data + i, length - i, final, false, c, used);
-            if (step == Utf8Step::NeedMore) break;
-            if (step == Utf8Step::Char) {
-                out.Put(c);
-                i += static_cast<size_t>(used);
-            } else {
-                out.Put(RawByteEscape(byte));
-                ++i;
-            }
-        }
-        return i;
-
-    case EncodingKind::kUtf16LE:
-    case EncodingKind::kUtf16BE: {
-        const bool little = converter.GetKind() == EncodingKind::kUtf16LE;
-        auto unit = [&](size_t at) -> char32_t {
-            return little ? data[at] | (data[at + 1] << 8) : (data[at] << 8) | data[at + 1];
-        };
-        while (i + 1 < length) {
-            char32_t u = unit(i);
-            if (IsHighSurrogate(u)) {
-                if (i + 3 < length) {
-                    char32_t low = unit(i + 2);
-                    if (IsLowSurrogate(low)) {
-                        out.Put(CombineSurrogates(u, low));
-                        i += 4;
+                // The common two- and three-byte characters first.
+                if (IsUtf8TwoByteLead(byte) && i + 1 < length && IsUtf8Continuation(data[i + 1])) {
+                    out.Put(Utf8Value2(byte, data[i + 1]));
+                    i += 2;
+                    continue;
+                }
+                if (IsUtf8ThreeByteLead(byte) && i + 2 < length && IsUtf8Continuation(data[i + 1]) &&
+                    IsUtf8Continuation(data[i + 2])) {
+                    char32_t value = Utf8Value3(byte, data[i + 1], data[i + 2]);
+                    if (value >= kUtf8ThreeByteMin) {
+                        out.Put(value);
+                        i += 3;
                         continue;
                     }
-                } else if (!final) {
-                    return i;
+                }
+                char32_t c = 0;
+                int used = 0;
+                Utf8Step step = ReadUtf8(data + i, length - i, final, false, c, used);
+                if (step == Utf8Step::NeedMore) break;
+                if (step == Utf8Step::Char) {
+                    out.Put(c);
+                    i += static_cast<size_t>(used);
+                } else {
+                    out.Put(RawByteEscape(byte));
+                    ++i;
                 }
             }
-            out.Put(u);
-            i += 2;
-        }
-        if (i < length && final) out.Put(RawByteEscape(data[i++]));
-        return i;
-    }
+            return i;
 
-    case EncodingKind::kUtf32LE:
-    case EncodingKind::kUtf32BE: {
-        const bool little = converter.GetKind() == EncodingKind::kUtf32LE;
-        for (; i + 3 < length; i += 4) {
-            const uint8_t* p = data + i;
-            char32_t v = little ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<char32_t>(p[3]) << 24))
-                                : ((static_cast<char32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
-            if (v <= kMaxCodePoint) {
-                out.Put(v);
-            } else {
-                for (int k = 0; k < 4; ++k) out.Put(RawByteEscape(p[k]));
+        case EncodingKind::kUtf16LE:
+        case EncodingKind::kUtf16BE: {
+            const bool little = converter.GetKind() == EncodingKind::kUtf16LE;
+            auto unit = [&](size_t at) -> char32_t {
+                return little ? data[at] | (data[at + 1] << 8) : (data[at] << 8) | data[at + 1];
+            };
+            while (i + 1 < length) {
+                char32_t u = unit(i);
+                if (IsHighSurrogate(u)) {
+                    if (i + 3 < length) {
+                        char32_t low = unit(i + 2);
+                        if (IsLowSurrogate(low)) {
+                            out.Put(CombineSurrogates(u, low));
+                            i += 4;
+                            continue;
+                        }
+                    } else if (!final) {
+                        return i;
+                    }
+                }
+                out.Put(u);
+                i += 2;
             }
+            if (i < length && final) out.Put(RawByteEscape(data[i++]));
+            return i;
         }
-        if (final)
-            for (; i < length; ++i) out.Put(RawByteEscape(data[i]));
-        return i;
-    }
 
-    default:  // UTF-7 is decoded as a whole elsewhere
-        for (; i < length; ++i) out.Put(data[i] < 0x80 ? char32_t(data[i]) : RawByteEscape(data[i]));
-        return length;
+        case EncodingKind::kUtf32LE:
+        case EncodingKind::kUtf32BE: {
+            const bool little = converter.GetKind() == EncodingKind::kUtf32LE;
+            for (; i + 3 < length; i += 4) {
+                const uint8_t* p = data + i;
+                char32_t v = little
+                                 ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<char32_t>(p[3]) << 24))
+                                 : ((static_cast<char32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+                if (v <= kMaxCodePoint) {
+                    out.Put(v);
+                } else {
+                    for (int k = 0; k < 4; ++k) out.Put(RawByteEscape(p[k]));
+                }
+            }
+            if (final)
+                for (; i < length; ++i) out.Put(RawByteEscape(data[i]));
+            return i;
+        }
+
+        default:  // UTF-7 is decoded as a whole elsewhere
+            for (; i < length; ++i) out.Put(data[i] < 0x80 ? char32_t(data[i]) : RawByteEscape(data[i]));
+            return length;
     }
 }
 
@@ -445,7 +446,8 @@ size_t EncodeCodePageRun(const CodePageTarget& target, const uint8_t* data, size
             continue;
         }
         if (IsUtf8ThreeByteLead(byte)) {
-            if (i + 2 >= length || !IsUtf8Continuation(data[i + 1]) || !IsUtf8Continuation(data[i + 2])) break;
+            if (i + 2 >= length || !IsUtf8Continuation(data[i + 1]) || !IsUtf8Continuation(data[i + 2]))
+                break;
             const char32_t value = Utf8Value3(byte, data[i + 1], data[i + 2]);
             if (value < kUtf8ThreeByteMin || !put(value)) break;
             i += 3;

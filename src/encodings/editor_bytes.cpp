@@ -1,9 +1,9 @@
 // Conversions between file bytes and the editor's UTF-8 bytes.
 #include "encodings/editor_bytes.h"
 
-#include "encodings/decode_loops.h"
-
 #include <cstring>
+
+#include "encodings/decode_loops.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ size_t NextEditorChar(const uint8_t* data, size_t available, bool final, char32_
     }
     int used = 0;
     switch (decode_loops::ReadUtf8(data, available, final, true, c, used)) {
-    case decode_loops::Utf8Step::Char:
-        return static_cast<size_t>(used);
-    case decode_loops::Utf8Step::NeedMore:
-        return 0;
-    default:
-        c = RawByteEscape(lead);
-        return 1;
+        case decode_loops::Utf8Step::Char:
+            return static_cast<size_t>(used);
+        case decode_loops::Utf8Step::NeedMore:
+            return 0;
+        default:
+            c = RawByteEscape(lead);
+            return 1;
     }
 }
 
@@ -147,7 +147,8 @@ void EditorBytesDecoder::Finish(std::string& out) {
 
 // ---------------------------------------------------------------------------
 
-EditorBytesEncoder::EditorBytesEncoder(int encodingIndex, bool strict) : m_converter(encodingIndex), m_strict(strict) {
+EditorBytesEncoder::EditorBytesEncoder(int encodingIndex, bool strict)
+    : m_converter(encodingIndex), m_strict(strict) {
     Setup();
 }
 

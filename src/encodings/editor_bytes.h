@@ -12,13 +12,13 @@
 // byte b; any other invalid byte -> that byte itself.
 #pragma once
 
-#include "encodings/encoding_converter.h"
-
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "encodings/encoding_converter.h"
 
 // Reads one character of editor bytes at data (available > 0) into c and
 // returns the bytes it takes. An invalid byte comes back as its raw byte
@@ -83,12 +83,13 @@ private:
     EncodingConverter m_converter;
     bool m_strict;
     bool m_asciiSame = false;  // bytes 1..127 encode to themselves
-    uint8_t m_narrow[kUtf8ThreeByteMin] = {};  // kSingleByte: the byte of each one- or two-byte unit, 0 = none
+    uint8_t m_narrow[kUtf8ThreeByteMin] =
+        {};  // kSingleByte: the byte of each one- or two-byte unit, 0 = none
     std::string m_question;
-    std::string m_carry;         // bytes of a character cut at a piece end
-    uint64_t m_carryStart = 0;   // offset of the carried bytes
-    uint64_t m_total = 0;        // editor bytes appended so far
-    uint64_t m_base = 0;         // offset of the piece being encoded
+    std::string m_carry;        // bytes of a character cut at a piece end
+    uint64_t m_carryStart = 0;  // offset of the carried bytes
+    uint64_t m_total = 0;       // editor bytes appended so far
+    uint64_t m_base = 0;        // offset of the piece being encoded
     bool m_failed = false;
     uint64_t m_badOffset = 0;
     char32_t m_badChar = 0;

@@ -1,14 +1,14 @@
 // The encoding catalogue: built once from the toolkit's font mapper.
 #include "encodings/encoding_catalog.h"
 
-#include "config/init_entry.h"
-
 #include <wx/fontmap.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <vector>
+
+#include "config/init_entry.h"
 
 namespace {
 

@@ -27,7 +27,9 @@ enum class EncodingKind {
 };
 
 // UTF-7, UTF-8, UTF-16 and UTF-32 in either byte order.
-inline bool IsUnicodeKind(EncodingKind kind) { return kind >= EncodingKind::kUtf7 && kind <= EncodingKind::kUtf32BE; }
+inline bool IsUnicodeKind(EncodingKind kind) {
+    return kind >= EncodingKind::kUtf7 && kind <= EncodingKind::kUtf32BE;
+}
 // The code pages: kSingleByte and kDoubleByte, converted through tables.
 inline bool IsCodePageKind(EncodingKind kind) {
     return kind == EncodingKind::kSingleByte || kind == EncodingKind::kDoubleByte;

@@ -3,11 +3,11 @@
 // coders and UTF-7 have files of their own.
 #include "encodings/encoding_converter.h"
 
-#include "encodings/decode_loops.h"
-#include "encodings/utf7_workaround.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "encodings/decode_loops.h"
+#include "encodings/utf7_workaround.h"
 
 EncodingConverter::EncodingConverter(int index) { Attach(index); }
 
@@ -28,15 +28,15 @@ int EncodingConverter::Encode(char32_t c, uint8_t* out) {
         return 1;
     }
     switch (m_entry->kind) {
-    case EncodingKind::kSingleByte:
-    case EncodingKind::kDoubleByte:
-        return EncodeCodePage(c, out);
-    case EncodingKind::kUtf7:
-        if (c >= 0x80 || c == '+' || c == '-') return 0;
-        out[0] = static_cast<uint8_t>(c);
-        return 1;
-    default:
-        return EncodeUnicode(c, out);
+        case EncodingKind::kSingleByte:
+        case EncodingKind::kDoubleByte:
+            return EncodeCodePage(c, out);
+        case EncodingKind::kUtf7:
+            if (c >= 0x80 || c == '+' || c == '-') return 0;
+            out[0] = static_cast<uint8_t>(c);
+            return 1;
+        default:
+            return EncodeUnicode(c, out);
     }
 }
 
@@ -46,15 +46,15 @@ char32_t EncodingConverter::Decode(ByteSource& source) {
         return RawByteEscape(source.ReadByte());
     }
     switch (m_entry->kind) {
-    case EncodingKind::kSingleByte:
-    case EncodingKind::kDoubleByte:
-        return DecodeCodePage(source);
-    case EncodingKind::kUtf7: {  // no per-character decoder
-        uint8_t byte = source.ReadByte();
-        return byte < 0x80 ? char32_t(byte) : RawByteEscape(byte);
-    }
-    default:
-        return DecodeUnicode(source);
+        case EncodingKind::kSingleByte:
+        case EncodingKind::kDoubleByte:
+            return DecodeCodePage(source);
+        case EncodingKind::kUtf7: {  // no per-character decoder
+            uint8_t byte = source.ReadByte();
+            return byte < 0x80 ? char32_t(byte) : RawByteEscape(byte);
+        }
+        default:
+            return DecodeUnicode(source);
     }
 }
 
@@ -65,7 +65,8 @@ void EncodingConverter::DecodeBytes(const void* data, size_t length, wxString& t
         return;
     }
     constexpr size_t kBlock = 1 << 16;
-    std::vector<wchar_t> wide(kBlock + 16);
+    // At most one character per byte: short texts (a line) need no block.
+    std::vector<wchar_t> wide(std::min(kBlock, length) + 16);
     size_t done = 0;
     while (done < length) {
         size_t take = std::min(kBlock, length - done);
@@ -85,8 +86,8 @@ void EncodingConverter::DecodeBytes(const void* data, size_t length, wxString& t
     }
 }
 
-bool EncodingConverter::EncodeText(const wxString& text, size_t start, size_t count, std::string& out, bool strict,
-                                   size_t* badIndex) {
+bool EncodingConverter::EncodeText(const wxString& text, size_t start, size_t count, std::string& out,
+                                   bool strict, size_t* badIndex) {
     if (start > text.length()) start = text.length();
     if (count > text.length() - start) count = text.length() - start;
     if (m_entry->kind == EncodingKind::kUtf7) return EncodeUtf7(text, start, count, out, badIndex);

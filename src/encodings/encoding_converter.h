@@ -28,9 +28,6 @@
 // accept what the system's converter maps to exactly one character.
 #pragma once
 
-#include "encodings/encoding_catalog.h"
-#include "encodings/text_primitives.h"
-
 #include <wx/font.h>
 #include <wx/string.h>
 
@@ -39,6 +36,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "encodings/encoding_catalog.h"
+#include "encodings/text_primitives.h"
 
 // Where a decoder reads its bytes: the editable document's cursor offers it.
 class ByteSource {

@@ -31,8 +31,12 @@ constexpr char32_t CombineSurrogates(char32_t high, char32_t low) {
     return kFirstSupplementary + ((high - kHighSurrogateFirst) << 10) + (low - kLowSurrogateFirst);
 }
 // The two units of a character from kFirstSupplementary on.
-constexpr char32_t HighSurrogateOf(char32_t c) { return kHighSurrogateFirst + ((c - kFirstSupplementary) >> 10); }
-constexpr char32_t LowSurrogateOf(char32_t c) { return kLowSurrogateFirst + ((c - kFirstSupplementary) & 0x3FF); }
+constexpr char32_t HighSurrogateOf(char32_t c) {
+    return kHighSurrogateFirst + ((c - kFirstSupplementary) >> 10);
+}
+constexpr char32_t LowSurrogateOf(char32_t c) {
+    return kLowSurrogateFirst + ((c - kFirstSupplementary) & 0x3FF);
+}
 
 // Raw byte escapes: a byte b that forms no character of its encoding travels
 // as the code point kRawByteBase + b (4 bytes F4 90 80..83 xx as editor

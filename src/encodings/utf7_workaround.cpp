@@ -2,12 +2,12 @@
 // byte: see utf7_workaround.h.
 #include "encodings/utf7_workaround.h"
 
-#include "encodings/text_primitives.h"
-
 #include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <vector>
+
+#include "encodings/text_primitives.h"
 
 namespace {
 
@@ -102,9 +102,9 @@ bool EncodeUtf7(const wxString& text, size_t start, size_t count, std::string& o
             units.push_back(L'A');
             size_t needed = wxMBConvUTF7().FromWChar(nullptr, 0, units.data(), units.size());
             std::vector<char> bytes(needed == wxCONV_FAILED ? 0 : needed + 4);
-            size_t written = needed == wxCONV_FAILED
-                                 ? wxCONV_FAILED
-                                 : wxMBConvUTF7().FromWChar(bytes.data(), bytes.size(), units.data(), units.size());
+            size_t written = needed == wxCONV_FAILED ? wxCONV_FAILED
+                                                     : wxMBConvUTF7().FromWChar(bytes.data(), bytes.size(),
+                                                                                units.data(), units.size());
             if (written == wxCONV_FAILED) {
                 if (badIndex) *badIndex = runStart;
                 return false;
@@ -121,4 +121,3 @@ bool EncodeUtf7(const wxString& text, size_t start, size_t count, std::string& o
     }
     return true;
 }
-

@@ -45,9 +45,9 @@ enum class Vx_SaveAnswer {
 // Where a path stands among the open documents.
 struct Vx_DocumentMatch {
     enum class Kind {
-        kOpen,           // open as document `document` of group `group`
-        kDirectoryGroup, // not open; group `group` shows its directory
-        kNone,           // not open; no group shows its directory
+        kOpen,            // open as document `document` of group `group`
+        kDirectoryGroup,  // not open; group `group` shows its directory
+        kNone,            // not open; no group shows its directory
     };
     Kind kind = Kind::kNone;
     int group = -1;

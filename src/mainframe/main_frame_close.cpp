@@ -48,7 +48,8 @@ Vx_SaveAnswer Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool
     Vx_SaveAnswer answer = Vx_SaveAnswer::kYes;
     if (editor->IsModified() && ask) {
         ActivateDocument(group, document);
-        wxMessageDialog question(this, _("Do you want to save this file?") + "\n\n" + FileNameForDisplay(name),
+        wxMessageDialog question(this,
+                                 _("Do you want to save this file?") + "\n\n" + FileNameForDisplay(name),
                                  g_appName, wxYES_NO | wxCANCEL | wxICON_QUESTION);
         switch (question.ShowModal()) {
             case wxID_YES:

@@ -1,10 +1,10 @@
 // Syntax theme packages and the process-wide package list.
 #include "syntax/syntax_theme_package.h"
 
+#include <wx/filename.h>
+
 #include "config/app_paths.h"
 #include "config/config.h"
-
-#include <wx/filename.h>
 
 std::vector<std::unique_ptr<Vx_SyntaxThemePackage>> Vx_SyntaxThemePackage::s_packages;
 int Vx_SyntaxThemePackage::s_currentPackageIndex = -1;

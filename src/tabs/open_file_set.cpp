@@ -130,11 +130,11 @@ wxDialog* ShowRestoreReport(wxWindow* parent, const wxArrayString& problems) {
     wxString list;
     for (const wxString& problem : problems) list << problem << '\n';
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const wxString heading =
-        wxString::Format(wxPLURAL("%d file of the last session could not be opened again:",
-                                  "%d files of the last session could not be opened again:",
-                                  static_cast<int>(problems.size())),
-                         static_cast<int>(problems.size()));
+    const wxString heading = wxString::Format(
+        wxPLURAL(
+            "%d file of the last session could not be opened again:",
+            "%d files of the last session could not be opened again:", static_cast<int>(problems.size())),
+        static_cast<int>(problems.size()));
     sizer->Add(new wxStaticText(dialog, wxID_ANY, heading), 0, wxALL, 10);
     // However long, the list scrolls inside a window of a fixed size.
     sizer->Add(new wxTextCtrl(dialog, wxID_ANY, list, wxDefaultPosition, dialog->FromDIP(wxSize(600, 220)),
@@ -143,7 +143,8 @@ wxDialog* ShowRestoreReport(wxWindow* parent, const wxArrayString& problems) {
     sizer->Add(dialog->CreateButtonSizer(wxOK), 0, wxEXPAND | wxALL, 10);
     dialog->SetSizerAndFit(sizer);
     dialog->SetEscapeId(wxID_OK);
-    dialog->Bind(wxEVT_BUTTON, [dialog](wxCommandEvent&) { dialog->Destroy(); }, wxID_OK);
+    dialog->Bind(
+        wxEVT_BUTTON, [dialog](wxCommandEvent&) { dialog->Destroy(); }, wxID_OK);
     dialog->Bind(wxEVT_CLOSE_WINDOW, [dialog](wxCloseEvent&) { dialog->Destroy(); });
     if (parent) dialog->CentreOnParent();
     dialog->Show();

@@ -1,21 +1,20 @@
 // The hand-off socket between a second start and the running instance.
-#include "app/command_line.h"
 #include "app/instance_channel.h"
 
-#include "support/gui_util.h"
-
 #include <gtest/gtest.h>
-
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include "app/command_line.h"
+#include "support/gui_util.h"
 
 using vxtest::TempDir;
 
@@ -114,7 +113,8 @@ TEST(InstanceChannel, DeliversTextAndRefusesUnsafeFolders) {
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         uint32_t huge = kMaxHandOffBytes + 1;
         unsigned char header[4] = {static_cast<unsigned char>(huge), static_cast<unsigned char>(huge >> 8),
-                                   static_cast<unsigned char>(huge >> 16), static_cast<unsigned char>(huge >> 24)};
+                                   static_cast<unsigned char>(huge >> 16),
+                                   static_cast<unsigned char>(huge >> 24)};
         ASSERT_EQ(::send(fd, header, 4, MSG_NOSIGNAL), 4);
         char answer = 0;
         EXPECT_EQ(::recv(fd, &answer, 1, 0), 0);  // closed without an acknowledgement

@@ -1,13 +1,12 @@
 // Termination signals turned into a call on the GUI thread.
 #include "app/terminate_signal.h"
 
-#include "support/gui_util.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <thread>
+
+#include "support/gui_util.h"
 
 namespace {
 

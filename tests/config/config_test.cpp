@@ -1,10 +1,7 @@
 // The settings document: path grammar, typed values, lists, file life cycle.
 #include "config/config.h"
 
-#include "support/test_util.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +10,8 @@
 
 #include <cstdio>
 #include <functional>
+
+#include "support/test_util.h"
 
 using vxtest::LogCapture;
 using vxtest::TempDir;
@@ -92,7 +91,7 @@ TEST(ConfigPaths, FindAndSetWithAttributeChooseAmongLikeSiblings) {
     EXPECT_TRUE(config.FindPath("/Lists/Item", "name", "two"));
     EXPECT_EQ(config.ReadInt("v", 0), 2);
     EXPECT_FALSE(config.FindPath("/Lists/Item", "name", "Two"));  // case-sensitive
-    EXPECT_EQ(config.ReadInt("v", 0), 2);                          // cursor unchanged
+    EXPECT_EQ(config.ReadInt("v", 0), 2);                         // cursor unchanged
     EXPECT_FALSE(config.FindPath("/Nowhere", "name", "two"));
 
     int count = 0;
@@ -357,8 +356,11 @@ bool RunBounded(const std::function<bool()>& function) {
     if (pid < 0) return false;
     if (pid == 0) {
         ::alarm(20);
+#ifndef __SANITIZE_ADDRESS__
+        // (AddressSanitizer reserves far more address space than this.)
         rlimit memory{1L << 30, 1L << 30};
         ::setrlimit(RLIMIT_AS, &memory);
+#endif
         // Nothing may unwind into the test framework of the child.
         bool ok = false;
         try {

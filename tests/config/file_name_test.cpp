@@ -1,5 +1,7 @@
 // File names as bytes: the mapping to wxString and back loses nothing, and the
 // toolkit's own file functions reach the same files once it is installed.
+#include "config/file_name.h"
+
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -7,7 +9,6 @@
 
 #include <string>
 
-#include "config/file_name.h"
 #include "config/safe_file_writer.h"
 #include "support/test_util.h"
 
@@ -29,7 +30,8 @@ const NameCase kNames[] = {
     {"truncated sequence at the end", "end\xE2\x82"},
     {"valid U+1000FF (the form of a stray FF)", "p\xF4\x80\x83\xBFq"},
     {"valid U+100000", "\xF4\x80\x80\x80"},
-    {"every high byte", [] {
+    {"every high byte",
+     [] {
          std::string all;
          for (int b = 0x80; b <= 0xFF; ++b) all += static_cast<char>(b);
          return all;

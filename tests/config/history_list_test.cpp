@@ -1,8 +1,9 @@
 // The recent-items history as a list (its menu mirror is tested with windows).
-#include "config/config.h"
 #include "config/history_list.h"
 
 #include <gtest/gtest.h>
+
+#include "config/config.h"
 
 namespace {
 std::vector<wxString> Entries(const HistoryList& list) {

@@ -21,9 +21,24 @@ TEST(InitEntryRing, RunsInOrderAndUndoesInReverse) {
     ResetInitEntries();
     g_trace.clear();
     failSecond = false;
-    InitEntry a = MakeEntry([] { g_trace += "a"; return true; }, [] { g_trace += "A"; });
-    InitEntry b = MakeEntry([] { g_trace += "b"; return !failSecond; }, [] { g_trace += "B"; });
-    InitEntry c = MakeEntry([] { g_trace += "c"; return true; }, [] { g_trace += "C"; });
+    InitEntry a = MakeEntry(
+        [] {
+            g_trace += "a";
+            return true;
+        },
+        [] { g_trace += "A"; });
+    InitEntry b = MakeEntry(
+        [] {
+            g_trace += "b";
+            return !failSecond;
+        },
+        [] { g_trace += "B"; });
+    InitEntry c = MakeEntry(
+        [] {
+            g_trace += "c";
+            return true;
+        },
+        [] { g_trace += "C"; });
     RegisterInitEntry(&a);
     RegisterInitEntry(&b);
     RegisterInitEntry(&c);
@@ -38,9 +53,24 @@ TEST(InitEntryRing, FailureStopsTheRingAndOnlyFinishedEntriesAreUndone) {
     ResetInitEntries();
     g_trace.clear();
     failSecond = true;
-    InitEntry a = MakeEntry([] { g_trace += "a"; return true; }, [] { g_trace += "A"; });
-    InitEntry b = MakeEntry([] { g_trace += "b"; return !failSecond; }, [] { g_trace += "B"; });
-    InitEntry c = MakeEntry([] { g_trace += "c"; return true; }, [] { g_trace += "C"; });
+    InitEntry a = MakeEntry(
+        [] {
+            g_trace += "a";
+            return true;
+        },
+        [] { g_trace += "A"; });
+    InitEntry b = MakeEntry(
+        [] {
+            g_trace += "b";
+            return !failSecond;
+        },
+        [] { g_trace += "B"; });
+    InitEntry c = MakeEntry(
+        [] {
+            g_trace += "c";
+            return true;
+        },
+        [] { g_trace += "C"; });
     RegisterInitEntry(&a);
     RegisterInitEntry(&b);
     RegisterInitEntry(&c);

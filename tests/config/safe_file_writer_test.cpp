@@ -1,23 +1,21 @@
 // The safe writer: the target is replaced whole or not at all.
 #include "config/safe_file_writer.h"
 
-#include "support/test_util.h"
-
-#include <gtest/gtest.h>
-
+#include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+
+#include "support/test_util.h"
 
 using vxtest::ReadFileBytes;
 using vxtest::TempDir;
@@ -29,7 +27,8 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
         ::closedir(dir);
     }
     std::sort(names.begin(), names.end());

@@ -1,12 +1,12 @@
 // The in-memory cell buffer: appending across cells, chunks and reads.
 #include "documents/cell_buffer.h"
 
-#include "documents_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "documents_test_util.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ TEST(CellBuffer, AppendFillsCellsAndReturnsTheOldSize) {
     EXPECT_EQ(buffer.GetSize(), 600000u);
     EXPECT_EQ(buffer.CellCount(), 3u);
 
-    for (uint64_t pos : {uint64_t(0), kBlock - 1, kBlock, uint64_t(299999), uint64_t(300000), 2 * kBlock,
-                         uint64_t(599999)})
+    for (uint64_t pos :
+         {uint64_t(0), kBlock - 1, kBlock, uint64_t(299999), uint64_t(300000), 2 * kBlock, uint64_t(599999)})
         EXPECT_EQ(buffer.GetByte(pos), doctest::PatternByte(pos)) << pos;
     EXPECT_EQ(buffer.GetByte(600000), 0);
 }

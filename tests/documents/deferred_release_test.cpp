@@ -1,9 +1,6 @@
 // Deferred release: the release thread, shut-down, and queueing from several
 // threads at once.
 #include "documents/deferred_release.h"
-#include "documents/handler_notify.h"
-
-#include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +10,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "documents/handler_notify.h"
+#include "support/test_util.h"
 
 namespace {
 

@@ -2,11 +2,8 @@
 // files, and files that can only be opened for reading.
 #pragma once
 
-#include "support/test_util.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -14,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "support/test_util.h"
 
 namespace doctest {
 

@@ -2,16 +2,15 @@
 // and at the end, peeking, moving, and closing the file on release.
 #include "documents/edocument.h"
 
-#include "documents/deferred_release.h"
-#include "documents_test_util.h"
-
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
+
+#include "documents/deferred_release.h"
+#include "documents_test_util.h"
 
 namespace {
 
@@ -57,7 +56,9 @@ struct EDocumentTest : testing::Test {
         dir.Write(name, bytes);
         return dir.WxPath(name);
     }
-    wxString MakePattern(const std::string& name, uint64_t size) { return Make(name, doctest::Pattern(size)); }
+    wxString MakePattern(const std::string& name, uint64_t size) {
+        return Make(name, doctest::Pattern(size));
+    }
 };
 
 TEST_F(EDocumentTest, EmptyDocumentAndEmptyFile) {
@@ -170,13 +171,13 @@ TEST_F(EDocumentTest, MoveCursor) {
         bool ok;
         uint64_t position;  // where the cursor stands afterwards
     } cases[] = {
-        {100, true, 100},                        // inside the first window
-        {int64_t(kBlock), true, kBlock + 100},   // into the next block
-        {-150, true, kBlock - 50},               // back across the border
-        {20, true, kBlock - 30},                 // inside the window again
+        {100, true, 100},                       // inside the first window
+        {int64_t(kBlock), true, kBlock + 100},  // into the next block
+        {-150, true, kBlock - 50},              // back across the border
+        {20, true, kBlock - 30},                // inside the window again
         {int64_t(2 * kBlock) + 39, true, size - 1},
-        {1, false, size - 1},                    // no byte there: stays
-        {-int64_t(size), false, 0},              // before the start: rewound
+        {1, false, size - 1},        // no byte there: stays
+        {-int64_t(size), false, 0},  // before the start: rewound
         {int64_t(size) - 1, true, size - 1},
     };
     for (const Case& c : cases) {
@@ -232,7 +233,8 @@ TEST_F(EDocumentTest, CursorAcrossPieces) {
     doc.SetPosition(0);
     for (size_t i = 0; i < expected.size(); ++i) {
         // Peeking across every piece border on the way.
-        ASSERT_EQ(doc.ByteAt(3), i + 3 < expected.size() ? static_cast<unsigned char>(expected[i + 3]) : 0) << i;
+        ASSERT_EQ(doc.ByteAt(3), i + 3 < expected.size() ? static_cast<unsigned char>(expected[i + 3]) : 0)
+            << i;
         ASSERT_EQ(doc.ReadByte(), static_cast<unsigned char>(expected[i])) << i;
     }
     EXPECT_EQ(doc.ReadByte(), 0);

@@ -1,17 +1,9 @@
 // Vx_eTextFormatDoc: files of every listed encoding load and save back byte
 // for byte; marks and line endings are recognised; saving never damages the
 // target.
-#include "config/init_entry.h"
-#include "documents/deferred_release.h"
-#include "documents/edocument.h"
 #include "documents/etext_format_doc.h"
-#include "encodings/encoding_catalog.h"
-
-#include "support/file_watch.h"
-#include "support/test_util.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +12,13 @@
 
 #include <cerrno>
 #include <string>
+
+#include "config/init_entry.h"
+#include "documents/deferred_release.h"
+#include "documents/edocument.h"
+#include "encodings/encoding_catalog.h"
+#include "support/file_watch.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -138,7 +137,8 @@ TEST(ETextFormatDoc, EveryListedEncodingSavesBackByteForByte) {
     for (const FixtureCase& item : kFixtures) {
         for (int e = 0; e < 4; ++e) {
             std::string text = WithEndings(Sample(item.sample), endings[e], e == 3);
-            std::string bytes = std::string(item.mark, static_cast<size_t>(item.markLength)) + Iconv(text, item.iconvName);
+            std::string bytes =
+                std::string(item.mark, static_cast<size_t>(item.markLength)) + Iconv(text, item.iconvName);
             ASSERT_GT(bytes.size(), 100u) << item.iconvName;
             std::string label = std::string(item.iconvName) + " " + item.sample + " " + endingNames[e];
             ExpectRoundTrip(dir, bytes, label);
@@ -149,13 +149,15 @@ TEST(ETextFormatDoc, EveryListedEncodingSavesBackByteForByte) {
             Loaded loaded = Load(path, item.catalogueName);
             EXPECT_EQ(loaded.encoding, item.catalogueName);
             EXPECT_EQ(loaded.markLength, item.markLength) << label;
-            std::string expected = Iconv(bytes.substr(static_cast<size_t>(item.markLength)), "UTF-8", item.iconvName);
+            std::string expected =
+                Iconv(bytes.substr(static_cast<size_t>(item.markLength)), "UTF-8", item.iconvName);
             const bool composes = item.catalogueName == std::string("WINDOWS-1255") ||
                                   item.catalogueName == std::string("WINDOWS-1258");
             if (!composes) {
                 EXPECT_TRUE(loaded.text == wxString::FromUTF8(expected.data(), expected.size())) << label;
             }
-            EXPECT_EQ(loaded.lineEnding, e == 3 ? LineEnding::kCrLf : static_cast<LineEnding>(e + 1)) << label;
+            EXPECT_EQ(loaded.lineEnding, e == 3 ? LineEnding::kCrLf : static_cast<LineEnding>(e + 1))
+                << label;
         }
     }
 }
@@ -163,14 +165,28 @@ TEST(ETextFormatDoc, EveryListedEncodingSavesBackByteForByte) {
 TEST(ETextFormatDoc, BytesThatFormNoCharacterSurvive) {
     vxtest::TempDir dir;
     // UTF-8 with a stray E9 after the detection sample.
-    std::string utf8 = std::string(2500, 'a') + "caf\xC3\xA9\n" + std::string(300, 'b') + " \xE9t\xE9 \xED\xA0\x80\n";
+    std::string utf8 =
+        std::string(2500, 'a') + "caf\xC3\xA9\n" + std::string(300, 'b') + " \xE9t\xE9 \xED\xA0\x80\n";
     ExpectRoundTrip(dir, utf8, "UTF-8 stray E9");
     ExpectRoundTrip(dir, "\xEF\xBB\xBF" + utf8, "UTF-8 mark stray E9");
     // UTF-16 with lone surrogates.
-    ExpectRoundTrip(dir, std::string("\xFF\xFE" "A\x00\x3D\xD8" "B\x00\x00\xDC\n\x00", 12), "UTF-16LE lone surrogates");
-    ExpectRoundTrip(dir, std::string("\xFE\xFF\x00" "A\xD8\x3D\x00\n\x00" "B\xDE", 11), "UTF-16BE lone, odd length");
+    ExpectRoundTrip(dir,
+                    std::string("\xFF\xFE"
+                                "A\x00\x3D\xD8"
+                                "B\x00\x00\xDC\n\x00",
+                                12),
+                    "UTF-16LE lone surrogates");
+    ExpectRoundTrip(dir,
+                    std::string("\xFE\xFF\x00"
+                                "A\xD8\x3D\x00\n\x00"
+                                "B\xDE",
+                                11),
+                    "UTF-16BE lone, odd length");
     // UTF-32 whose length is not a multiple of 4, and a unit above U+10FFFF.
-    ExpectRoundTrip(dir, std::string("\xFF\xFE\x00\x00" "A\x00\x00\x00\xFF\xFF\xFF\x7F\n\x00\x00\x00\x42\x00", 18),
+    ExpectRoundTrip(dir,
+                    std::string("\xFF\xFE\x00\x00"
+                                "A\x00\x00\x00\xFF\xFF\xFF\x7F\n\x00\x00\x00\x42\x00",
+                                18),
                     "UTF-32LE cut");
     // Code pages: an undefined byte and a lead byte without its trail.
     std::string windows = Iconv(Sample("fr.txt"), "WINDOWS-1252") + "\x81\x8D\n";
@@ -178,8 +194,8 @@ TEST(ETextFormatDoc, BytesThatFormNoCharacterSurvive) {
     std::string path = dir.Write("sjis.txt", Iconv(Sample("ja.txt"), "CP932") + "\x82");
     Loaded sjis = Load(path, "SHIFT-JIS");
     EXPECT_EQ(sjis.text.Last().GetValue(), kRawByteBase + 0x82);
-    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("sjis2.txt"), sjis.text, sjis.text.length(), "SHIFT-JIS",
-                                                false, true),
+    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("sjis2.txt"), sjis.text, sjis.text.length(),
+                                                "SHIFT-JIS", false, true),
               SaveTextResult::kOk);
     EXPECT_TRUE(dir.Read("sjis2.txt") == dir.Read("sjis.txt"));
 }
@@ -188,8 +204,9 @@ TEST(ETextFormatDoc, Utf7RoundTripsAsText) {
     vxtest::TempDir dir;
     wxString text = wxString::FromUTF8(Sample("ja.txt").c_str()) + "\r\nA+B \xF0\x9F\x98\x80";
     text = wxString::FromUTF8((Sample("ja.txt") + "\r\nA+B \xF0\x9F\x98\x80").c_str());
-    ASSERT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("a.txt"), text, text.length(), "UTF-7", true, true),
-              SaveTextResult::kOk);
+    ASSERT_EQ(
+        Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("a.txt"), text, text.length(), "UTF-7", true, true),
+        SaveTextResult::kOk);
     std::string bytes = dir.Read("a.txt");
     EXPECT_EQ(bytes.find_first_of("\x80\xFF"), std::string::npos);
     Loaded loaded = Load(dir.Path("a.txt"), "utf-7");
@@ -209,15 +226,21 @@ TEST(ETextFormatDoc, MarksAndFirstLineEndings) {
         LineEnding lineEnding;
         const char* firstText;  // UTF-8 of the decoded text's start
     } cases[] = {
-        {"\xEF\xBB\xBF" "A\r\n", "", "UTF-8", 3, LineEnding::kCrLf, "A\r\n"},
-        {std::string("\xFF\xFE" "A\x00\n\x00", 6), "", "UTF-16LE", 2, LineEnding::kLf, "A\n"},
+        {"\xEF\xBB\xBF"
+         "A\r\n",
+         "", "UTF-8", 3, LineEnding::kCrLf, "A\r\n"},
+        {std::string("\xFF\xFE"
+                     "A\x00\n\x00",
+                     6),
+         "", "UTF-16LE", 2, LineEnding::kLf, "A\n"},
         {"one line only", "windows-1252", "WINDOWS-1252", 0, LineEnding::kNone, "one"},
         {"", "UTF-8", "UTF-8", 0, LineEnding::kCrLf, ""},
         {"a\nb\r\n", "UTF-8", "UTF-8", 0, LineEnding::kLf, "a\nb"},
         {"a\rb", "UTF-8", "UTF-8", 0, LineEnding::kCr, "a\rb"},
         {"x\r", "UTF-8", "UTF-8", 0, LineEnding::kCr, "x\r"},
         {std::string("\0a\0\r\0\n", 6), "utf-16be", "UTF-16BE", 0, LineEnding::kCrLf, "a\r\n"},
-        {std::string("\x0A\x01", 2), "utf-16le", "UTF-16LE", 0, LineEnding::kNone, "\xC4\x8A"},  // U+010A, no LF
+        {std::string("\x0A\x01", 2), "utf-16le", "UTF-16LE", 0, LineEnding::kNone,
+         "\xC4\x8A"},  // U+010A, no LF
         {"\xEF\xBB\xBF", "", "UTF-8", 3, LineEnding::kNone, ""},
     };
     for (const Case& item : cases) {
@@ -297,7 +320,8 @@ TEST(ETextFormatDoc, OpenFailuresChangeNothingAndUnknownNamesUseTheDefault) {
     Vx_eTextFormatDoc unknown;
     ASSERT_TRUE(unknown.Open(path, "no-such-encoding"));
     EXPECT_EQ(unknown.GetEncoding(), GetEncodingName(GetDefaultEncodingIndex()));
-    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("b.txt"), "x", 1, "no-such-encoding", false, true), SaveTextResult::kOk);
+    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("b.txt"), "x", 1, "no-such-encoding", false, true),
+              SaveTextResult::kOk);
     EXPECT_EQ(dir.Read("b.txt"), "x");
 }
 
@@ -361,14 +385,19 @@ TEST(ETextFormatDoc, SavingEncodesAsTheCallerAsks) {
         {wxString(L"a\u4E2Db"), "windows-1252", false, false, SaveTextResult::kOk, "a?b"},
         {wxString(L"\U0001F600"), "UTF-8", false, true, SaveTextResult::kOk, "\xF0\x9F\x98\x80"},
         {wxString(L"\xD83D"), "UTF-8", false, true, SaveTextResult::kOk, "\xED\xA0\xBD"},
-        {wxString(L"A"), "UTF-16BE", true, true, SaveTextResult::kOk, std::string("\xFE\xFF\x00" "A", 4)},
-        {wxString(L"A"), "UTF-8", true, true, SaveTextResult::kOk, "\xEF\xBB\xBF" "A"},
+        {wxString(L"A"), "UTF-16BE", true, true, SaveTextResult::kOk,
+         std::string("\xFE\xFF\x00"
+                     "A",
+                     4)},
+        {wxString(L"A"), "UTF-8", true, true, SaveTextResult::kOk,
+         "\xEF\xBB\xBF"
+         "A"},
         {wxString(L"A"), "windows-1252", true, true, SaveTextResult::kOk, "A"},  // no mark for code pages
         {wxString(L"a\r\nb"), "UTF-16LE", false, true, SaveTextResult::kOk, std::string("a\0\r\0\n\0b\0", 8)},
     };
     for (const Case& item : cases) {
-        EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("s.txt"), item.text, item.text.length(), item.encoding,
-                                                    item.mark, item.strict),
+        EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(dir.WxPath("s.txt"), item.text, item.text.length(),
+                                                    item.encoding, item.mark, item.strict),
                   item.result);
         EXPECT_EQ(dir.Read("s.txt"), item.bytes) << item.encoding;
         std::string editor;
@@ -385,17 +414,19 @@ TEST(ETextFormatDoc, StrictRefusalLeavesTheOldFile) {
     vxtest::TempDir dir;
     std::string path = dir.Write("old.txt", "old content");
     SaveTextDetails details;
-    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(path, wxString(L"ab\u4E2D"), 3, "windows-1252", false, true, &details),
+    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(path, wxString(L"ab\u4E2D"), 3, "windows-1252", false, true,
+                                                &details),
               SaveTextResult::kNotEncodable);
     EXPECT_EQ(details.badOffset, 2u);
     EXPECT_EQ(details.badChar, 0x4E2Du);
     std::string editor = "ab\xE4\xB8\xAD";
-    EXPECT_EQ(Vx_eTextFormatDoc::SaveEditorBytesToFile(path, editor.data(), editor.size(), "ISO-8859-1", false, true,
-                                                       &details),
+    EXPECT_EQ(Vx_eTextFormatDoc::SaveEditorBytesToFile(path, editor.data(), editor.size(), "ISO-8859-1",
+                                                       false, true, &details),
               SaveTextResult::kNotEncodable);
     EXPECT_EQ(details.badOffset, 2u);
     EXPECT_EQ(dir.Read("old.txt"), "old content");
-    EXPECT_EQ(std::system(("test $(ls -A " + dir.Path() + " | wc -l) -eq 1").c_str()), 0);  // no temporary left
+    EXPECT_EQ(std::system(("test $(ls -A " + dir.Path() + " | wc -l) -eq 1").c_str()),
+              0);  // no temporary left
 }
 
 // Runs the save in a child process so that limits and identities stay there;
@@ -404,7 +435,8 @@ int SaveInChild(const std::function<void()>& setup, const std::string& path, con
     pid_t pid = fork();
     if (pid == 0) {
         setup();
-        SaveTextResult result = Vx_eTextFormatDoc::SaveTextToFile(path, text, text.length(), "UTF-8", false, true);
+        SaveTextResult result =
+            Vx_eTextFormatDoc::SaveTextToFile(path, text, text.length(), "UTF-8", false, true);
         _exit(static_cast<int>(result));
     }
     int status = 0;
@@ -453,7 +485,8 @@ TEST(ETextFormatDoc, SavingThroughALinkKeepsTheLinkAndTheMode) {
     std::string link = dir.Path("link.txt");
     ASSERT_EQ(symlink("real.txt", link.c_str()), 0);
     Loaded loaded = Load(link, "");
-    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(link, "new text", 8, loaded.encoding, false, true), SaveTextResult::kOk);
+    EXPECT_EQ(Vx_eTextFormatDoc::SaveTextToFile(link, "new text", 8, loaded.encoding, false, true),
+              SaveTextResult::kOk);
     struct stat st;
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));

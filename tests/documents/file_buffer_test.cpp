@@ -2,15 +2,14 @@
 // 64-bit positions, appending, and files changed by another program.
 #include "documents/file_buffer.h"
 
-#include "documents_test_util.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#include "documents_test_util.h"
 
 namespace {
 
@@ -71,8 +70,8 @@ TEST_F(FileBufferTest, ReadAcrossABlockBorderGoesStraightToTheFile) {
         int64_t blockA;  // block A afterwards
         uint64_t loads;  // blocks loaded so far
     } cases[] = {
-        {kBlock - 4, 10, true, 0, 1},              // spans two blocks: direct
-        {kBlock + 4, 10, false, 0, 1},             // no cache asked: direct
+        {kBlock - 4, 10, true, 0, 1},                // spans two blocks: direct
+        {kBlock + 4, 10, false, 0, 1},               // no cache asked: direct
         {kBlock + 4, 10, true, int64_t(kBlock), 2},  // inside block 1: cached
         {20, 3 * kBlock - 40, true, int64_t(kBlock), 2},
         {2 * kBlock, kBlock, true, int64_t(2 * kBlock), 3},

@@ -1,16 +1,15 @@
 // Directory listing: kinds, masks, sizes beyond 4 GiB, times and attributes.
 #include "documents/file_system.h"
 
-#include "documents_test_util.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
+
+#include "documents_test_util.h"
 
 namespace {
 
@@ -46,7 +45,8 @@ TEST_F(FileSystemTest, DirectoriesAndFilesByMode) {
         Names expected;
     } cases[] = {
         {"", Vx_FileSystem::kModeDirectories, Names{"sub", ".git"}},
-        {"", Vx_FileSystem::kModeFiles, Names{"a.txt", "b.TXT", ".hidden.txt", "notes", "link.txt", "dangling"}},
+        {"", Vx_FileSystem::kModeFiles,
+         Names{"a.txt", "b.TXT", ".hidden.txt", "notes", "link.txt", "dangling"}},
         {"*.txt", Vx_FileSystem::kModeFiles, Names{"a.txt", ".hidden.txt", "link.txt"}},
         {"*.TXT", Vx_FileSystem::kModeFiles, Names{"b.TXT"}},  // masks follow the file system's case
         {"s*", Vx_FileSystem::kModeDirectories, Names{"sub"}},

@@ -1,11 +1,11 @@
 // Reference counting and listener notification of the document base.
-#include "documents/edoc.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "documents/edoc.h"
 
 namespace {
 

@@ -1,16 +1,8 @@
 // The read-side stack: Vx_Doc over a file, Vx_TextFormatDoc choosing the
 // encoding, and its line iterators.
-#include "documents/doc.h"
-#include "documents/line_iterator.h"
 #include "documents/text_format_doc.h"
-#include "encodings/editor_bytes.h"
-#include "encodings/encoding_catalog.h"
-#include "encodings/encoding_converter.h"
-
-#include "support/test_util.h"
 
 #include <gtest/gtest.h>
-
 #include <wx/filefn.h>
 #include <wx/fontmap.h>
 #include <wx/intl.h>
@@ -19,6 +11,13 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "documents/doc.h"
+#include "documents/line_iterator.h"
+#include "encodings/editor_bytes.h"
+#include "encodings/encoding_catalog.h"
+#include "encodings/encoding_converter.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -78,10 +77,23 @@ TEST(TextFormatDoc, LineIterationByEncoding) {
         {"UTF-8", "x\r", {{"x", 0}}},
         {"UTF-8", "\xEF\xBB\xBFz\n", {{"\xEF\xBB\xBFz", 2}}},  // the mark belongs to the first line
         {"UTF-8", "caf\xC3\xA9 \xE9t\xE9\n", {{"caf\xC3\xA9 \xF4\x90\x83\xA9t\xF4\x90\x83\xA9", 2}}},
-        {"UTF-16LE", std::string("\x0A\x01\n\x00" "b\x00\r\x00\n\x00", 10), {{"\xC4\x8A", 2}, {"b", 1}}},
-        {"UTF-16BE", std::string("\x00" "a\x00\r\x00" "b", 6), {{"a", 3}, {"b", 0}}},
-        {"UTF-32LE", std::string("a\0\0\0\n\0\0\0b\0\0\0\x0D\0\0", 15), {{"a", 2}, {"b\xF4\x90\x80\x8D\xF4\x90\x80\x80\xF4\x90\x80\x80", 0}}},
-        {"WINDOWS-1251", "\xCF\xF0\xE8\n\xE2\xE5\xF2", {{"\xD0\x9F\xD1\x80\xD0\xB8", 2}, {"\xD0\xB2\xD0\xB5\xD1\x82", 0}}},
+        {"UTF-16LE",
+         std::string("\x0A\x01\n\x00"
+                     "b\x00\r\x00\n\x00",
+                     10),
+         {{"\xC4\x8A", 2}, {"b", 1}}},
+        {"UTF-16BE",
+         std::string("\x00"
+                     "a\x00\r\x00"
+                     "b",
+                     6),
+         {{"a", 3}, {"b", 0}}},
+        {"UTF-32LE",
+         std::string("a\0\0\0\n\0\0\0b\0\0\0\x0D\0\0", 15),
+         {{"a", 2}, {"b\xF4\x90\x80\x8D\xF4\x90\x80\x80\xF4\x90\x80\x80", 0}}},
+        {"WINDOWS-1251",
+         "\xCF\xF0\xE8\n\xE2\xE5\xF2",
+         {{"\xD0\x9F\xD1\x80\xD0\xB8", 2}, {"\xD0\xB2\xD0\xB5\xD1\x82", 0}}},
         {"SHIFT-JIS", "\x82\xA0\r\n\x93\xfa", {{"\xE3\x81\x82", 1}, {"\xE6\x97\xA5", 0}}},
         {"UTF-7", "a+ZeU-\r\nb", {{"a\xE6\x97\xA5", 1}, {"b", 0}}},
     };
@@ -161,12 +173,13 @@ TEST(TextFormatDoc, RandomLineStructuresFollowTheRules) {
         std::string bytes;
         while (bytes.size() < (round < 2 ? 3000u : 600000u)) bytes += pieces[random() % 8];
         LineList expected;
+        EncodingConverter utf8(wxString("UTF-8"));
         size_t i = 0;
         while (i < bytes.size()) {
             size_t j = i;
             while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n') ++j;
             wxString text;
-            EncodingConverter(wxString("UTF-8")).DecodeBytes(bytes.data() + i, j - i, text);
+            utf8.DecodeBytes(bytes.data() + i, j - i, text);
             LineEnding ending = LineEnding::kNone;
             size_t next = j;
             if (j < bytes.size() && bytes[j] == '\n') {
@@ -200,13 +213,17 @@ TEST(TextFormatDoc, RandomLineStructuresFollowTheRules) {
 
 TEST(TextFormatDoc, EncodingIsGivenOrDetectedPerOpen) {
     vxtest::TempDir dir;
-    std::string latin = dir.Write("latin.txt", "d\xE9j\xE0 vu, tr\xE8s na\xEFve, caf\xE9 cr\xE8me br\xFBl\xE9" "e\n");
-    std::string utf16 = dir.Write("u16.txt", std::string("\xFF\xFE" "a\x00", 4));
+    std::string latin = dir.Write("latin.txt",
+                                  "d\xE9j\xE0 vu, tr\xE8s na\xEFve, caf\xE9 cr\xE8me br\xFBl\xE9"
+                                  "e\n");
+    std::string utf16 = dir.Write("u16.txt", std::string("\xFF\xFE"
+                                                         "a\x00",
+                                                         4));
     std::string empty = dir.Write("empty.txt", "");
     Vx_TextFormatDoc format;
     ASSERT_TRUE(format.Open(latin, "UTF-8"));  // asked for: no detection
     EXPECT_EQ(format.GetEncoding(), "UTF-8");
-    ASSERT_TRUE(format.Open(utf16, ""));       // the same document, detected anew
+    ASSERT_TRUE(format.Open(utf16, ""));  // the same document, detected anew
     EXPECT_EQ(format.GetEncoding(), "UTF-16LE");
     ASSERT_TRUE(format.Open(empty, ""));
     EXPECT_EQ(format.GetEncoding(), wxFontMapperBase::GetEncodingName(wxLocale::GetSystemEncoding()));

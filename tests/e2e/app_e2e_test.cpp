@@ -1,17 +1,15 @@
 // The real program: start-up with and without usable settings, window
 // placement across runs, the single-instance hand-off.
-#include "config/config.h"
-
-#include "support/test_util.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdio>
 #include <thread>
+
+#include "config/config.h"
+#include "support/test_util.h"
 
 using vxtest::TempDir;
 using vxtest::VexmirProcess;
@@ -82,8 +80,9 @@ TEST(AppEndToEnd, FirstStartWritesSettingsAndTheNextRestoresPlacement) {
         ASSERT_TRUE(app.Start({}));
         ASSERT_TRUE(app.WaitForWindow());
         int x = 0, y = 0, width = 0, height = 0;
-        ASSERT_TRUE(vxtest::WaitFor([&] { return WindowGeometry(app.Pid(), x, y, width, height) && width == 700; },
-                                    std::chrono::seconds(5)));
+        ASSERT_TRUE(
+            vxtest::WaitFor([&] { return WindowGeometry(app.Pid(), x, y, width, height) && width == 700; },
+                            std::chrono::seconds(5)));
         EXPECT_EQ(x, 120);
         EXPECT_EQ(y, 90);
         EXPECT_EQ(height, 500);

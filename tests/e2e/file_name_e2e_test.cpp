@@ -72,7 +72,8 @@ TEST(FileNameEndToEnd, ANameThatIsNotUtf8OpensAndSavesUnderItself) {
         ASSERT_TRUE(again.Start({}));
         ASSERT_TRUE(again.WaitForWindow());
         const std::string restored = MainWindow(again);
-        EXPECT_TRUE(WaitFor([&] { return WindowName(restored) == shownB + " - Vexmir"; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(
+            WaitFor([&] { return WindowName(restored) == shownB + " - Vexmir"; }, std::chrono::seconds(5)))
             << WindowName(restored);
         EXPECT_EQ(again.Stop(), 0);
     }

@@ -1,12 +1,10 @@
 // The real program under a file-size limit: a save that reaches the limit
 // fails like any other instead of killing the program.
-#include "support/test_util.h"
-
+#include <dirent.h>
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
-#include <dirent.h>
+#include "support/test_util.h"
 
 using vxtest::TempDir;
 using vxtest::VexmirProcess;

@@ -118,9 +118,9 @@ TEST_P(RoundTripTest, SavesBackTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, RoundTripTest, ::testing::ValuesIn(RoundTrips()),
-                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
+                         [](const ::testing::TestParamInfo<RoundTrip>& param) {
                              std::string name;
-                             for (char ch : std::string(info.param.name))
+                             for (char ch : std::string(param.param.name))
                                  name += isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return name;
                          });
@@ -555,7 +555,6 @@ TEST_F(EditFileTest, EncodingAndMarkChoicesMarkTheEditorModified) {
     EXPECT_TRUE(m_edit->IsModified());
     m_edit->SetPropertyModified(false);
     EXPECT_FALSE(m_edit->IsModified());
-
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 // Charset detection: the Unicode tests, the detector's answers and their
 // mapping, and the GBK/Big5 decision.
-#include "encodings/chardet.h"
 #include "encodings/charset_detect.h"
-#include "encodings/encoding_catalog.h"
-#include "encodings/encoding_converter.h"
-
-#include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "encodings/chardet.h"
+#include "encodings/encoding_catalog.h"
+#include "encodings/encoding_converter.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ TEST(CharsetDetect, UnicodeTestsDecideInOrder) {
         {std::string("\xFF\xFE\x41\x00", 4), "UTF-16LE"},
         {std::string("\xFE\xFF\x00\x41", 4), "UTF-16BE"},
         {std::string("\x00\x00\xFE\xFF\x00\x00\x00\x41", 8), "UTF-32BE"},
-        {std::string("H\0e\0l\0l\0o\0", 10), "UTF-16LE"},                // no mark, Latin text
+        {std::string("H\0e\0l\0l\0o\0", 10), "UTF-16LE"},  // no mark, Latin text
         {std::string("\0H\0e\0l\0l\0o", 10), "UTF-16BE"},
         {"\xEF\xBB\xBFplain", "UTF-8"},
         {"caf\xC3\xA9 ol\xC3\xA9", "UTF-8"},
-        {"na\xC3\xAFve \xE2\x82", "UTF-8"},                                   // cut by the sample's end
+        {"na\xC3\xAFve \xE2\x82", "UTF-8"},  // cut by the sample's end
         {std::string("A\0\0\0B\0\0\0C\0\0\0D\0\0\0", 16), "UTF-32LE"},
         {std::string("\0\0\0A\0\0\0B\0\0\0C\0\0\0D", 16), "UTF-32BE"},
     };
@@ -78,15 +78,24 @@ TEST(CharsetDetect, DetectorNamesMapOntoToolkitEncodings) {
         const char* name;
         wxFontEncoding expected;
     } cases[] = {
-        {"ISO-8859-5", wxFONTENCODING_ISO8859_5},  {"iso-8859-15", wxFONTENCODING_ISO8859_15},
-        {"ISO-8859-X", wxFONTENCODING_MAX},         {"WINDOWS-1251", wxFONTENCODING_CP1251},
-        {"windows-1258", wxFONTENCODING_CP1258},    {"UTF-8", wxFONTENCODING_UTF8},
-        {"UTF-16BE", wxFONTENCODING_UTF16BE},       {"UTF-16", wxFONTENCODING_UTF16LE},
-        {"UTF-32BE", wxFONTENCODING_UTF32BE},       {"UTF-32", wxFONTENCODING_UTF32LE},
-        {"BIG5", wxFONTENCODING_CP950},             {"GB18030", wxFONTENCODING_CP936},
-        {"HZ-GB-2312", wxFONTENCODING_CP936},       {"SHIFT_JIS", wxFONTENCODING_CP932},
-        {"EUC-JP", wxFONTENCODING_EUC_JP},          {"EUC-KR", wxFONTENCODING_CP949},
-        {"KOI8-R", wxFONTENCODING_KOI8},            {"ASCII", wxFONTENCODING_MAX},
+        {"ISO-8859-5", wxFONTENCODING_ISO8859_5},
+        {"iso-8859-15", wxFONTENCODING_ISO8859_15},
+        {"ISO-8859-X", wxFONTENCODING_MAX},
+        {"WINDOWS-1251", wxFONTENCODING_CP1251},
+        {"windows-1258", wxFONTENCODING_CP1258},
+        {"UTF-8", wxFONTENCODING_UTF8},
+        {"UTF-16BE", wxFONTENCODING_UTF16BE},
+        {"UTF-16", wxFONTENCODING_UTF16LE},
+        {"UTF-32BE", wxFONTENCODING_UTF32BE},
+        {"UTF-32", wxFONTENCODING_UTF32LE},
+        {"BIG5", wxFONTENCODING_CP950},
+        {"GB18030", wxFONTENCODING_CP936},
+        {"HZ-GB-2312", wxFONTENCODING_CP936},
+        {"SHIFT_JIS", wxFONTENCODING_CP932},
+        {"EUC-JP", wxFONTENCODING_EUC_JP},
+        {"EUC-KR", wxFONTENCODING_CP949},
+        {"KOI8-R", wxFONTENCODING_KOI8},
+        {"ASCII", wxFONTENCODING_MAX},
         {"", wxFONTENCODING_MAX},
     };
     for (const Case& item : cases) {
@@ -100,13 +109,26 @@ TEST(CharsetDetect, ChineseTestTellsGbkFromBig5) {
     auto guess = [](const std::string& s) {
         return GuessChineseEncoding(reinterpret_cast<const unsigned char*>(s.data()), s.size());
     };
-    EXPECT_EQ(guess("\xD6\xD0\xA3\xAC" "1\xCE\xC4\xA3\xAC" "2"), wxFONTENCODING_CP936);  // GBK full-width commas
-    EXPECT_EQ(guess("\xA4\xA4\xA1\x41" "1\xA4\xE5\xA1\x43" "2\xA1\x43" "3"), wxFONTENCODING_CP950);
-    EXPECT_EQ(guess("\xC4\x80" "1"), wxFONTENCODING_CP936);  // trail 80..A0 is never Big5
+    EXPECT_EQ(guess("\xD6\xD0\xA3\xAC"
+                    "1\xCE\xC4\xA3\xAC"
+                    "2"),
+              wxFONTENCODING_CP936);  // GBK full-width commas
+    EXPECT_EQ(guess("\xA4\xA4\xA1\x41"
+                    "1\xA4\xE5\xA1\x43"
+                    "2\xA1\x43"
+                    "3"),
+              wxFONTENCODING_CP950);
+    EXPECT_EQ(guess("\xC4\x80"
+                    "1"),
+              wxFONTENCODING_CP936);  // trail 80..A0 is never Big5
     EXPECT_EQ(guess("plain text"), wxFONTENCODING_DEFAULT);
 
     // The detector's windows-1252 answer for such text becomes GBK.
-    std::string gbk = "\xD6\xD0\xA3\xAC" "1\xA3\xAC" "2\xA3\xAC" "3";
+    std::string gbk =
+        "\xD6\xD0\xA3\xAC"
+        "1\xA3\xAC"
+        "2\xA3\xAC"
+        "3";
     wxFontEncoding encoding = wxFONTENCODING_MAX;
     MapDetectorName("WINDOWS-1252", reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), encoding);
     EXPECT_EQ(encoding, wxFONTENCODING_CP936);
@@ -124,12 +146,18 @@ TEST(CharsetDetect, SamplesPerFamily) {
         const char* sample;
         const char* expected;
     } cases[] = {
-        {"UTF-8", "ru.txt", "UTF-8"},          {"UTF-16LE", "fr.txt", "UTF-16LE"},
-        {"UTF-16BE", "ru.txt", "UTF-16BE"},    {"UTF-32LE", "el.txt", "UTF-32LE"},
-        {"WINDOWS-1251", "ru.txt", "WINDOWS-1251"}, {"KOI8-R", "ru.txt", "KOI8-R"},
-        {"WINDOWS-1252", "fr.txt", "WINDOWS-1252"}, {"ISO-8859-7", "el.txt", "ISO-8859-7"},
-        {"SHIFT-JIS", "ja.txt", "SHIFT-JIS"},  {"EUC-JP", "ja.txt", "EUC-JP"},
-        {"EUC-KR", "ko.txt", "EUC-KR"},        {"GBK", "zh.txt", "GBK"},
+        {"UTF-8", "ru.txt", "UTF-8"},
+        {"UTF-16LE", "fr.txt", "UTF-16LE"},
+        {"UTF-16BE", "ru.txt", "UTF-16BE"},
+        {"UTF-32LE", "el.txt", "UTF-32LE"},
+        {"WINDOWS-1251", "ru.txt", "WINDOWS-1251"},
+        {"KOI8-R", "ru.txt", "KOI8-R"},
+        {"WINDOWS-1252", "fr.txt", "WINDOWS-1252"},
+        {"ISO-8859-7", "el.txt", "ISO-8859-7"},
+        {"SHIFT-JIS", "ja.txt", "SHIFT-JIS"},
+        {"EUC-JP", "ja.txt", "EUC-JP"},
+        {"EUC-KR", "ko.txt", "EUC-KR"},
+        {"GBK", "zh.txt", "GBK"},
         {"BIG5", "tw.txt", "BIG5"},
     };
     for (const Case& item : cases) {
@@ -137,12 +165,16 @@ TEST(CharsetDetect, SamplesPerFamily) {
         std::string bytes;
         converter.EncodeText(Sample(item.sample), bytes, false);
         size_t length = std::min(bytes.size(), kDetectionSampleSize);
-        EXPECT_EQ(DetectEncoding(bytes.data(), length, wxFONTENCODING_ISO8859_2), item.expected) << item.encoding;
+        EXPECT_EQ(DetectEncoding(bytes.data(), length, wxFONTENCODING_ISO8859_2), item.expected)
+            << item.encoding;
     }
 }
 
 TEST(CharsetDetect, DetectorHandlesWorkSideBySide) {
-    std::string sample = Encoded("KOI8-R", Repeat(L"\u0412 \u0447\u0430\u0449\u0430\u0445 \u044e\u0433\u0430 \u0436\u0438\u043b \u0431\u044b \u0446\u0438\u0442\u0440\u0443\u0441? ", 20));
+    std::string sample =
+        Encoded("KOI8-R", Repeat(L"\u0412 \u0447\u0430\u0449\u0430\u0445 \u044e\u0433\u0430 "
+                                 L"\u0436\u0438\u043b \u0431\u044b \u0446\u0438\u0442\u0440\u0443\u0441? ",
+                                 20));
     std::vector<std::thread> threads;
     std::vector<int> agreed(4, 0);
     for (int t = 0; t < 4; ++t)

@@ -1,12 +1,13 @@
 // Editor bytes: decoding files into the editor's UTF-8 form and encoding it
 // back, in one piece or many, strict and lenient.
 #include "encodings/editor_bytes.h"
-#include "encodings/encoding_catalog.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+
+#include "encodings/encoding_catalog.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ std::string DecodeInPieces(const wxString& encoding, const std::string& bytes, s
     return out;
 }
 
-std::string EncodeInPieces(const wxString& encoding, const std::string& editor, size_t piece, bool strict = true) {
+std::string EncodeInPieces(const wxString& encoding, const std::string& editor, size_t piece,
+                           bool strict = true) {
     EditorBytesEncoder encoder(encoding, strict);
     std::string out;
     for (size_t at = 0; at < editor.size(); at += piece)
@@ -44,8 +46,10 @@ TEST(EditorBytes, RepresentationOfCharactersAndStrayBytes) {
     };
     for (const Case& item : cases) {
         for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(1000)}) {
-            EXPECT_EQ(DecodeInPieces(item.encoding, item.file, piece), item.editor) << item.encoding << " " << piece;
-            EXPECT_EQ(EncodeInPieces(item.encoding, item.editor, piece), item.file) << item.encoding << " " << piece;
+            EXPECT_EQ(DecodeInPieces(item.encoding, item.file, piece), item.editor)
+                << item.encoding << " " << piece;
+            EXPECT_EQ(EncodeInPieces(item.encoding, item.editor, piece), item.file)
+                << item.encoding << " " << piece;
         }
     }
 }
@@ -53,7 +57,10 @@ TEST(EditorBytes, RepresentationOfCharactersAndStrayBytes) {
 // Editor bytes read for another target: invalid bytes are raw bytes, the
 // escapes give their byte, lone surrogates their unit.
 TEST(EditorBytes, ReadingEditorBytesForOtherTargets) {
-    EXPECT_EQ(EncodeInPieces("UTF-16LE", "\xE9" "A\xF4\x90\x83\xBF\xED\xA0\x80", 1000),
+    EXPECT_EQ(EncodeInPieces("UTF-16LE",
+                             "\xE9"
+                             "A\xF4\x90\x83\xBF\xED\xA0\x80",
+                             1000),
               std::string("\xE9\x41\x00\xFF\x00\xD8", 6));
     EXPECT_EQ(EncodeInPieces("WINDOWS-1252", "\xC3\xA9\xF4\x90\x82\x81\xC3", 1000), "\xE9\x81\xC3");
     wxString text = EditorBytesToText("\xC3\xA9\xFF\xED\xB0\x80\xF4\x90\x80\x80", 10);
@@ -70,7 +77,9 @@ TEST(EditorBytes, ReadingEditorBytesForOtherTargets) {
 TEST(EditorBytes, StrictModeStopsAtTheFirstCharacterWithoutBytes) {
     for (size_t piece : {size_t(1), size_t(4), size_t(1000)}) {
         EditorBytesEncoder encoder(wxString("windows-1252"), true);
-        std::string editor = "ab\xC3\xA9\xE4\xB8\xAD" "cd";  // a, b, é, 中, c, d
+        std::string editor =
+            "ab\xC3\xA9\xE4\xB8\xAD"
+            "cd";  // a, b, é, 中, c, d
         std::string out;
         bool ok = true;
         for (size_t at = 0; at < editor.size() && ok; at += piece)
@@ -82,7 +91,11 @@ TEST(EditorBytes, StrictModeStopsAtTheFirstCharacterWithoutBytes) {
         EXPECT_EQ(encoder.BadChar(), 0x4E2Du);
         EXPECT_EQ(out, "ab\xE9");
     }
-    EXPECT_EQ(EncodeInPieces("windows-1252", "a\xE4\xB8\xAD" "b\xED\xA0\x80", 3, false), "a?b?");
+    EXPECT_EQ(EncodeInPieces("windows-1252",
+                             "a\xE4\xB8\xAD"
+                             "b\xED\xA0\x80",
+                             3, false),
+              "a?b?");
     EXPECT_EQ(EncodeInPieces("SHIFT-JIS", "a\xE4\xB8\xAD\xC3\xA9", 1000, false), "a\x92\x86?");
 }
 
@@ -91,7 +104,8 @@ TEST(EditorBytes, StrictModeStopsAtTheFirstCharacterWithoutBytes) {
 TEST(EditorBytes, ArbitraryBytesSurviveInEveryEncoding) {
     std::mt19937 random(11);
     std::string bytes;
-    for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>(random() % 7 == 0 ? 0x80 + random() % 64 : random() & 0xFF));
+    for (int i = 0; i < 3000; ++i)
+        bytes.push_back(static_cast<char>(random() % 7 == 0 ? 0x80 + random() % 64 : random() & 0xFF));
     for (int index = 0; index < GetEncodingCount(); ++index) {
         if (GetEncodingKind(index) == EncodingKind::kUtf7) continue;
         const wxString name = GetEncodingName(index);

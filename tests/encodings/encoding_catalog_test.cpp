@@ -1,17 +1,18 @@
 // The encoding catalogue: order, names, lookups and the default entry.
-#include "config/init_entry.h"
 #include "encodings/encoding_catalog.h"
-#include "encodings/encoding_converter.h"
 
 #include <gtest/gtest.h>
+
+#include "config/init_entry.h"
+#include "encodings/encoding_converter.h"
 
 namespace {
 
 TEST(EncodingCatalog, UnicodeEntriesComeFirstInToolkitOrder) {
     ASSERT_GT(GetEncodingCount(), 30);
     const char* expected[] = {"UTF-7", "UTF-8", "UTF-16BE", "UTF-16LE", "UTF-32BE", "UTF-32LE"};
-    const EncodingKind kinds[] = {EncodingKind::kUtf7, EncodingKind::kUtf8, EncodingKind::kUtf16BE, EncodingKind::kUtf16LE, EncodingKind::kUtf32BE,
-                         EncodingKind::kUtf32LE};
+    const EncodingKind kinds[] = {EncodingKind::kUtf7,    EncodingKind::kUtf8,    EncodingKind::kUtf16BE,
+                                  EncodingKind::kUtf16LE, EncodingKind::kUtf32BE, EncodingKind::kUtf32LE};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(GetEncodingName(i), expected[i]) << i;
         EXPECT_EQ(GetEncodingKind(i), kinds[i]) << i;
@@ -32,9 +33,12 @@ TEST(EncodingCatalog, OverriddenNamesAndKinds) {
         const char* name;
         EncodingKind kind;
     } cases[] = {
-        {wxFONTENCODING_CP437, "CP437", EncodingKind::kSingleByte},  {wxFONTENCODING_CP932, "SHIFT-JIS", EncodingKind::kDoubleByte},
-        {wxFONTENCODING_CP936, "GBK", EncodingKind::kDoubleByte},    {wxFONTENCODING_CP949, "EUC-KR", EncodingKind::kDoubleByte},
-        {wxFONTENCODING_CP950, "BIG5", EncodingKind::kDoubleByte},   {wxFONTENCODING_EUC_JP, "EUC-JP", EncodingKind::kDoubleByte},
+        {wxFONTENCODING_CP437, "CP437", EncodingKind::kSingleByte},
+        {wxFONTENCODING_CP932, "SHIFT-JIS", EncodingKind::kDoubleByte},
+        {wxFONTENCODING_CP936, "GBK", EncodingKind::kDoubleByte},
+        {wxFONTENCODING_CP949, "EUC-KR", EncodingKind::kDoubleByte},
+        {wxFONTENCODING_CP950, "BIG5", EncodingKind::kDoubleByte},
+        {wxFONTENCODING_EUC_JP, "EUC-JP", EncodingKind::kDoubleByte},
         {wxFONTENCODING_CP1252, "WINDOWS-1252", EncodingKind::kSingleByte},
         {wxFONTENCODING_KOI8, "KOI8-R", EncodingKind::kSingleByte},
     };

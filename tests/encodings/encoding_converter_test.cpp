@@ -1,16 +1,16 @@
 // EncodingConverter: the decoding and encoding rules, the raw byte escapes
 // that keep undecodable bytes, and round trips through every catalogue entry.
-#include "encodings/encoding_catalog.h"
-#include "encodings/decode_loops.h"
 #include "encodings/encoding_converter.h"
-
-#include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "encodings/decode_loops.h"
+#include "encodings/encoding_catalog.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -54,21 +54,27 @@ TEST(EncodingConverter, DecodesByTheRulesOfEachKind) {
         {"UTF-8", "\xC3\x41", {Raw(0xC3), U'A'}},
         {"UTF-8", std::string("\xE0\x80\x80"), {Raw(0xE0), Raw(0x80), Raw(0x80)}},  // overlong
         {"UTF-8", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"UTF-8", "\xED\xA0\xBD", {0xD83D}},                                  // lone surrogate
-        {"UTF-8", "a\xE9z", {U'a', Raw(0xE9), U'z'}},                         // stray Latin-1 byte
+        {"UTF-8", "\xED\xA0\xBD", {0xD83D}},                                          // lone surrogate
+        {"UTF-8", "a\xE9z", {U'a', Raw(0xE9), U'z'}},                                 // stray Latin-1 byte
         {"UTF-8", "\xF4\x90\x80\x80", {Raw(0xF4), Raw(0x90), Raw(0x80), Raw(0x80)}},  // above U+10FFFF
-        {"UTF-8", "\x82\x80", {Raw(0x82), Raw(0x80)}},                        // continuation as lead
-        {"UTF-8", "\xE2\x82", {Raw(0xE2), Raw(0x82)}},                        // cut at the end
+        {"UTF-8", "\x82\x80", {Raw(0x82), Raw(0x80)}},                                // continuation as lead
+        {"UTF-8", "\xE2\x82", {Raw(0xE2), Raw(0x82)}},                                // cut at the end
         {"UTF-16LE", std::string("\x3D\xD8\x00\xDE", 4), U"\U0001F600"},
         {"UTF-16LE", std::string("\x3D\xD8\x41\x00", 4), {0xD83D, U'A'}},
-        {"UTF-16LE", std::string("\x00\xDE\x41", 3), {0xDE00, Raw(0x41)}},     // lone low, odd byte
+        {"UTF-16LE", std::string("\x00\xDE\x41", 3), {0xDE00, Raw(0x41)}},  // lone low, odd byte
         {"UTF-16BE", std::string("\xD8\x3D\xDE\x00", 4), U"\U0001F600"},
         {"UTF-32LE", std::string("\x41\x00\x00\x00\x42\x00", 6), {U'A', Raw(0x42), Raw(0x00)}},
         {"UTF-32LE", std::string("\x00\x00\x11\x00", 4), {Raw(0), Raw(0), Raw(0x11), Raw(0)}},
         {"UTF-32BE", std::string("\x00\x00\xD8\x00", 4), {0xD800}},
-        {"WINDOWS-1252", "\x80\xE9\x81", {0x20AC, 0xE9, Raw(0x81)}},           // 81 is undefined
-        {"SHIFT-JIS", "\x82\xA0" "A\xB1", {0x3042, U'A', 0xFF71}},
-        {"SHIFT-JIS", "\x82" "A", {Raw(0x82), U'A'}},                          // lead without trail
+        {"WINDOWS-1252", "\x80\xE9\x81", {0x20AC, 0xE9, Raw(0x81)}},  // 81 is undefined
+        {"SHIFT-JIS",
+         "\x82\xA0"
+         "A\xB1",
+         {0x3042, U'A', 0xFF71}},
+        {"SHIFT-JIS",
+         "\x82"
+         "A",
+         {Raw(0x82), U'A'}},  // lead without trail
         {"SHIFT-JIS", "x\x82", {U'x', Raw(0x82)}},
         {"GBK", "\xD6\xD0", {0x4E2D}},
         {"BIG5", "\xA4\xA4", {0x4E2D}},
@@ -200,15 +206,27 @@ TEST(EncodingConverter, EveryEntryRoundTripsItsCharacters) {
 // one-character decoder; a text cut into blocks decodes the same.
 TEST(EncodingConverter, FastUtf8LoopAgreesWithTheConverter) {
     std::mt19937 random(5);
-    const char* pieces[] = {"a", " ", "\xC3\xA9", "\xD0\x96", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xED\xA0\x80",
-                            "\xE0\x80\x80", "\xC0\xAF", "\xE9", "\x80", "\xF4\x90\x80\x80", "0123456789abcdef"};
+    const char* pieces[] = {"a",
+                            " ",
+                            "\xC3\xA9",
+                            "\xD0\x96",
+                            "\xE6\x97\xA5",
+                            "\xF0\x9F\x98\x80",
+                            "\xED\xA0\x80",
+                            "\xE0\x80\x80",
+                            "\xC0\xAF",
+                            "\xE9",
+                            "\x80",
+                            "\xF4\x90\x80\x80",
+                            "0123456789abcdef"};
     EncodingConverter converter{wxString("UTF-8")};
     for (int round = 0; round < 200; ++round) {
         std::string bytes;
         for (int k = 0; k < 40; ++k) bytes += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         bytes.resize(bytes.size() - random() % 3);
         std::vector<wchar_t> wide(bytes.size() + 16);
-        size_t count = decode_loops::DecodeUtf8Wide(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), wide.data());
+        size_t count = decode_loops::DecodeUtf8Wide(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                    bytes.size(), wide.data());
         std::u32string fast(wide.begin(), wide.begin() + static_cast<long>(count));
         EXPECT_EQ(fast, DecodeEach(converter, bytes)) << bytes;
         EXPECT_EQ(DecodeAll(converter, bytes), fast);
@@ -243,7 +261,8 @@ TEST(EncodingConverter, Utf7RoundTripsAsText) {
     EXPECT_EQ(DecodeAll(converter, bytes), text);
     // Raw bytes between runs stand alone.
     std::u32string mixed = {0x65E5, Raw(0x41), U'x', 0x65E5, Raw(0xE9)};
-    EXPECT_EQ(DecodeAll(converter, EncodeAll(converter, mixed)), (std::u32string{0x65E5, U'A', U'x', 0x65E5, Raw(0xE9)}));
+    EXPECT_EQ(DecodeAll(converter, EncodeAll(converter, mixed)),
+              (std::u32string{0x65E5, U'A', U'x', 0x65E5, Raw(0xE9)}));
     // Bytes the toolkit rejects are kept.
     std::u32string kept = DecodeAll(converter, "a\xFF");
     EXPECT_EQ(kept, (std::u32string{U'a', Raw(0xFF)}));

@@ -1,15 +1,14 @@
 // Fuzz target: loading a settings document from arbitrary bytes, then reading
 // and writing through the cursor, must never crash.
-#include "config/config.h"
-#include "config/history_list.h"
-
+#include <unistd.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
+
+#include "config/config.h"
+#include "config/history_list.h"
 
 namespace {
 std::string g_path;

@@ -4,14 +4,6 @@
 // back, and the read-side line iterator.
 //
 // Build and run: scripts/fuzz.sh fuzz_text [seconds]
-#include "documents/cell_buffer.h"
-#include "documents/line_iterator.h"
-#include "encodings/charset_detect.h"
-#include "encodings/decode_loops.h"
-#include "encodings/editor_bytes.h"
-#include "encodings/encoding_catalog.h"
-#include "encodings/encoding_converter.h"
-
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -19,6 +11,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "documents/cell_buffer.h"
+#include "documents/line_iterator.h"
+#include "encodings/charset_detect.h"
+#include "encodings/decode_loops.h"
+#include "encodings/editor_bytes.h"
+#include "encodings/encoding_catalog.h"
+#include "encodings/encoding_converter.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ void RoundTrip(int index, const uint8_t* data, size_t size, size_t split) {
     EditorBytesEncoder encoder(index, true);
     std::string back;
     ok = encoder.Append(editor.data(), std::min(split, editor.size()), back);
-    ok = ok && encoder.Append(editor.data() + std::min(split, editor.size()), editor.size() - std::min(split, editor.size()), back);
+    ok = ok && encoder.Append(editor.data() + std::min(split, editor.size()),
+                              editor.size() - std::min(split, editor.size()), back);
     ok = ok && encoder.Finish(back);
     if (!utf7) Check(ok && back == std::string(reinterpret_cast<const char*>(data), size));
     (void)EditorBytesToText(editor.data(), editor.size());
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)DetectEncoding(data, std::min<size_t>(size, kDetectionSampleSize), wxFONTENCODING_CP1252);
     (void)GuessChineseEncoding(data, size);
 
-    const char* always[] = {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "SHIFT-JIS", "GBK", "UTF-7"};
+    const char* always[] = {"UTF-8",    "UTF-16LE",  "UTF-16BE", "UTF-32LE",
+                            "UTF-32BE", "SHIFT-JIS", "GBK",      "UTF-7"};
     for (const char* name : always) RoundTrip(FindEncoding(name), data, size, std::min(split, size));
     RoundTrip(chosen, data, size, std::min(split, size));
 

@@ -165,8 +165,9 @@ TEST_F(CloseTest, TextTheEncodingCannotHoldOffersUtf8) {
     EXPECT_TRUE(Editor(0)->IsModified());
 
     wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSave), wxExpectModal<wxMessageDialog>(wxID_YES));
-    EXPECT_EQ(ReadFileBytes(latin), "\xEF\xBB\xBF"
-                                    "caf\xC3\xA9\n\xD0\x96");
+    EXPECT_EQ(ReadFileBytes(latin),
+              "\xEF\xBB\xBF"
+              "caf\xC3\xA9\n\xD0\x96");
     EXPECT_FALSE(Editor(0)->IsModified());
 }
 

@@ -82,15 +82,16 @@ TEST_F(CommandTableTest, ItemsCarryTheirLabelsAcceleratorsHelpAndKinds) {
     }
     // The toolkit gives its standard "About" id a help text of its own.
     EXPECT_EQ(bar->FindItem(kAbout)->GetItemLabel(), "&About");
-    for (int id : {kRecentMenu, kShowsHidesMenu, kToolbarsMenu, kEncodingMenu, kThemeMenu, kStyleMenu, kSyntaxMenu})
+    for (int id :
+         {kRecentMenu, kShowsHidesMenu, kToolbarsMenu, kEncodingMenu, kThemeMenu, kStyleMenu, kSyntaxMenu})
         EXPECT_TRUE(bar->FindItem(id) && bar->FindItem(id)->IsSubMenu()) << bar->GetLabel(id);
     // The line-end commands stand in the order Windows, UNIX, Mac.
     wxMenu* format = bar->GetMenu(4);
     EXPECT_EQ(format->FindItemByPosition(0)->GetId(), kConvertDos);
     EXPECT_EQ(format->FindItemByPosition(1)->GetId(), kConvertUnix);
     EXPECT_EQ(format->FindItemByPosition(2)->GetId(), kConvertMac);
-    for (int id : {kNew, kOpen, kSave, kSaveAll, kClose, kClosePage, kCloseAll, kExit, kUndo, kCut, kFind, kFindNext,
-                   kUnmark, kReplace})
+    for (int id : {kNew, kOpen, kSave, kSaveAll, kClose, kClosePage, kCloseAll, kExit, kUndo, kCut, kFind,
+                   kFindNext, kUnmark, kReplace})
         EXPECT_TRUE(bar->FindItem(id)->GetBitmap().IsOk()) << bar->GetLabel(id);
     EXPECT_FALSE(bar->FindItem(kReload)->GetBitmap().IsOk());
 }

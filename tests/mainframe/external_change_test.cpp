@@ -59,7 +59,8 @@ TEST_F(ExternalChangeTest, AChangedFileIsOfferedForReloadOnce) {
     wxArrayString asked;
     wxTEST_DIALOG(Activate(), RecordedAnswer(wxID_YES, &asked));
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "This file has been changed by another application.\nDo you want to reload it?\n\n" + a);
+    EXPECT_EQ(asked[0],
+              "This file has been changed by another application.\nDo you want to reload it?\n\n" + a);
     EXPECT_EQ(Editor(0)->GetText(), "new from outside\n");
     EXPECT_FALSE(Editor(0)->IsModified());
     NoQuestion();
@@ -96,9 +97,10 @@ TEST_F(ExternalChangeTest, ADeletedFileIsKeptAsModifiedOrClosed) {
     wxArrayString asked;
     wxTEST_DIALOG(Activate(), RecordedAnswer(wxID_YES, &asked));
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0],
-              "This file has been deleted, or is no longer available.\nDo you wish to keep the file open?\n\n" + b +
-                  ".");
+    EXPECT_EQ(
+        asked[0],
+        "This file has been deleted, or is no longer available.\nDo you wish to keep the file open?\n\n" + b +
+            ".");
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     EXPECT_TRUE(Editor(1)->IsModified());
     EXPECT_TRUE(PumpUntil([&] { return m_frame->GetDocumentNotebook()->GetPageText(1) == "*b.txt"; }));

@@ -1,11 +1,12 @@
 // Documents whose file names are not UTF-8: opened, saved, saved as, closed
 // into the recent files and reopened, always under the same bytes.
+#include "config/file_name.h"
+
 #include <dirent.h>
 #include <wx/filedlg.h>
 
 #include <set>
 
-#include "config/file_name.h"
 #include "config/history_list.h"
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"

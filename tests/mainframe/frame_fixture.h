@@ -4,6 +4,7 @@
 
 // The toolkit's full header first: its testing header needs it.
 #include <wx/wx.h>
+
 #include <wx/modalhook.h>
 #include <wx/testing.h>
 

@@ -1,10 +1,11 @@
 // The recent-items history mirrored into a real menu.
+#include "mainframe/history_menu.h"
+
 #include <wx/menu.h>
 
 #include <memory>
 
 #include "config/history_list.h"
-#include "mainframe/history_menu.h"
 #include "support/gui_util.h"
 
 class HistoryMenuTest : public vxtest::GuiTest {};

@@ -35,7 +35,8 @@ protected:
     std::vector<wxString> OpenPaths() {
         std::vector<wxString> paths;
         for (int group = 0; group < m_frame->GetGroupCount(); ++group)
-            for (size_t i = 0; i < DocumentCount(group); ++i) paths.push_back(Editor(group, i)->GetFilePath());
+            for (size_t i = 0; i < DocumentCount(group); ++i)
+                paths.push_back(Editor(group, i)->GetFilePath());
         return paths;
     }
 };

@@ -112,7 +112,8 @@ TEST_F(SessionTest, MissingFilesAreReportedAndSkippedAndLoadOffOpensNothing) {
         CreateFrame();
         EXPECT_EQ(log.CountErrors(), 0u);
         wxWindow* report = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (report = wxWindow::FindWindowByName(kRestoreReportName)) != nullptr; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return (report = wxWindow::FindWindowByName(kRestoreReportName)) != nullptr; }));
         wxTextCtrl* list = nullptr;
         for (wxWindow* child : report->GetChildren())
             if (!list) list = wxDynamicCast(child, wxTextCtrl);

@@ -3,14 +3,14 @@
 // toolkit's modal-dialog answering (wxTEST_DIALOG).
 #pragma once
 
-#include "support/test_util.h"
-
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 #include <wx/wx.h>
 
 #include <chrono>
 #include <functional>
+
+#include "support/test_util.h"
 
 namespace vxtest {
 

@@ -1,11 +1,11 @@
 // Helpers shared by every test program.
 #include "support/test_util.h"
 
-#include <signal.h>
-#include <stdlib.h>
 #include <errno.h>
 #include <grp.h>
 #include <iconv.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

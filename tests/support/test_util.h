@@ -2,10 +2,9 @@
 // capture, and a handle on the real vexmir binary for end-to-end tests.
 #pragma once
 
+#include <sys/types.h>
 #include <wx/log.h>
 #include <wx/string.h>
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <functional>

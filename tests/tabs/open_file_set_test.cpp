@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config.h"
-#include "tabs/file_identity.h"
-
 #include <set>
 #include <string>
+
+#include "config/config.h"
+#include "tabs/file_identity.h"
 
 namespace {
 
