@@ -80,13 +80,15 @@ void ExpectRoundTrip(const vxtest::TempDir& dir, const std::string& bytes, const
                                                 loaded.encoding, loaded.markLength != 0, true),
               SaveTextResult::kOk)
         << label;
-    EXPECT_TRUE(dir.Read("out1.txt") == bytes) << label << " detected as " << loaded.encoding;
+    EXPECT_TRUE(vxtest::SameBytes(bytes, dir.Read("out1.txt")))
+        << label << " detected as " << loaded.encoding;
     EXPECT_EQ(Vx_eTextFormatDoc::SaveEditorBytesToFile(dir.WxPath("out2.txt"), loaded.editorBytes.data(),
                                                        loaded.editorBytes.size(), loaded.encoding,
                                                        loaded.markLength != 0, true),
               SaveTextResult::kOk)
         << label;
-    EXPECT_TRUE(dir.Read("out2.txt") == bytes) << label << " (editor bytes) detected as " << loaded.encoding;
+    EXPECT_TRUE(vxtest::SameBytes(bytes, dir.Read("out2.txt")))
+        << label << " (editor bytes) detected as " << loaded.encoding;
 }
 
 struct FixtureCase {
@@ -284,7 +286,7 @@ TEST(ETextFormatDoc, LargeFilesAcrossBlockBorders) {
                                                            loaded.editorBytes.size(), loaded.encoding,
                                                            loaded.markLength != 0, true),
                   SaveTextResult::kOk);
-        EXPECT_TRUE(dir.Read("back.txt") == bytes) << item.catalogueName;
+        EXPECT_TRUE(vxtest::SameBytes(bytes, dir.Read("back.txt"))) << item.catalogueName;
     }
 }
 

@@ -112,7 +112,7 @@ TEST_P(RoundTripTest, SavesBackTheSameBytes) {
 
     const std::string out = m_dir.Path("out.txt");
     ASSERT_EQ(m_edit->SaveFile(out, false), SaveTextResult::kOk) << c.name;
-    EXPECT_EQ(c.bytes, ReadFileBytes(out)) << c.name;
+    EXPECT_TRUE(SameBytes(c.bytes, ReadFileBytes(out))) << c.name;
     EXPECT_EQ(out, m_edit->GetFilePath());
     EXPECT_FALSE(m_edit->IsModified());
 }

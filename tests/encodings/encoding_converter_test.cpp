@@ -175,7 +175,8 @@ TEST(EncodingConverter, EveryEntryKeepsArbitraryBytes) {
             EncodingConverter converter(index);
             std::u32string whole = DecodeAll(converter, data);
             EXPECT_EQ(DecodeEach(converter, data), whole) << GetEncodingName(index);
-            EXPECT_EQ(EncodeAll(converter, whole), data) << GetEncodingName(index) << " cut " << cut;
+            EXPECT_TRUE(vxtest::SameBytes(data, EncodeAll(converter, whole)))
+                << GetEncodingName(index) << " cut " << cut;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,34 @@
 #include <thread>
 
 namespace vxtest {
+
+namespace {
+
+std::string HexAround(const std::string& bytes, size_t offset) {
+    const size_t from = offset < 8 ? 0 : offset - 8;
+    const size_t to = std::min(bytes.size(), offset + 8);
+    std::string out;
+    char hex[4];
+    for (size_t i = from; i < to; ++i) {
+        std::snprintf(hex, sizeof hex, i == offset ? "[%02X" : " %02X", static_cast<unsigned char>(bytes[i]));
+        out += hex;
+        if (i == offset) out += "]";
+    }
+    if (offset >= bytes.size()) out += " [end]";
+    return out;
+}
+
+}  // namespace
+
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
+    if (expected == actual) return ::testing::AssertionSuccess();
+    size_t offset = 0;
+    while (offset < expected.size() && offset < actual.size() && expected[offset] == actual[offset]) ++offset;
+    return ::testing::AssertionFailure()
+           << "bytes differ at offset " << offset << " (expected " << expected.size() << " bytes, got "
+           << actual.size() << ")\n  expected:" << HexAround(expected, offset)
+           << "\n  actual:  " << HexAround(actual, offset);
+}
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

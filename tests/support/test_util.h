@@ -2,6 +2,7 @@
 // capture, and a handle on the real vexmir binary for end-to-end tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <wx/log.h>
 #include <wx/string.h>
@@ -13,6 +14,12 @@
 #include <vector>
 
 namespace vxtest {
+
+// Byte strings compared for a test: on a difference, the message gives both
+// lengths, the first differing offset and the bytes around it in hex, rather
+// than two long strings.
+//     EXPECT_TRUE(SameBytes(expected, ReadFileBytes(path))) << "label";
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual);
 
 // Reads a whole file as bytes; an empty string when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
