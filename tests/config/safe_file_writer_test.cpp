@@ -17,23 +17,11 @@
 
 #include "support/test_util.h"
 
+using vxtest::FolderEntries;
 using vxtest::ReadFileBytes;
 using vxtest::TempDir;
 
 namespace {
-
-// Files in the folder, temporary ones included.
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // How a child process ended.
 struct ChildEnd {

@@ -1,7 +1,6 @@
 // The real program with a file whose name is not UTF-8 (a Latin-1 name from an
 // old disk): it opens from the command line and from a second start, shows
 // in the title, and saves under its own name, byte for byte.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,23 +11,6 @@
 
 namespace vxtest {
 namespace {
-
-std::string MainWindow(VexmirProcess& process) {
-    for (const std::string& id : WindowsOfProcess(process.Pid()))
-        if (WindowName(id).find("Vexmir") != std::string::npos) return id;
-    return std::string();
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
 
 // How the title shows a stray byte: the replacement character.
 const std::string kShownByte = "\xEF\xBF\xBD";
@@ -44,7 +26,7 @@ TEST(FileNameEndToEnd, ANameThatIsNotUtf8OpensAndSavesUnderItself) {
     VexmirProcess vexmir(home.Path(), settings);
     ASSERT_TRUE(vexmir.Start({a}));
     ASSERT_TRUE(vexmir.WaitForWindow());
-    const std::string window = MainWindow(vexmir);
+    const std::string window = vexmir.MainWindow();
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(WaitFor([&] { return WindowName(window) == shownA + " - Vexmir"; }, std::chrono::seconds(5)))
         << WindowName(window);
@@ -54,7 +36,7 @@ TEST(FileNameEndToEnd, ANameThatIsNotUtf8OpensAndSavesUnderItself) {
     ASSERT_EQ(std::system(("xdotool key --window " + window + " ctrl+s").c_str()), 0);
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(a) == "typed alpha\n"; }, std::chrono::seconds(5)))
         << ReadFileBytes(a);
-    EXPECT_EQ(Entries(home.Path("work")).size(), 2u) << "the save must not create another file";
+    EXPECT_EQ(FolderEntries(home.Path("work")).size(), 2u) << "the save must not create another file";
 
     // A second start hands such a name over intact.
     VexmirProcess second(home.Path(), settings);
@@ -71,14 +53,14 @@ TEST(FileNameEndToEnd, ANameThatIsNotUtf8OpensAndSavesUnderItself) {
         VexmirProcess again(home.Path(), settings);
         ASSERT_TRUE(again.Start({}));
         ASSERT_TRUE(again.WaitForWindow());
-        const std::string restored = MainWindow(again);
+        const std::string restored = again.MainWindow();
         EXPECT_TRUE(
             WaitFor([&] { return WindowName(restored) == shownB + " - Vexmir"; }, std::chrono::seconds(5)))
             << WindowName(restored);
         EXPECT_EQ(again.Stop(), 0);
     }
     EXPECT_EQ(ReadFileBytes(b), "beta\n");
-    EXPECT_EQ(Entries(home.Path("work")).size(), 2u);
+    EXPECT_EQ(FolderEntries(home.Path("work")).size(), 2u);
 }
 
 }  // namespace

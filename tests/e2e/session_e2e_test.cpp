@@ -11,12 +11,6 @@
 namespace vxtest {
 namespace {
 
-std::string MainWindow(VexmirProcess& process) {
-    for (const std::string& id : WindowsOfProcess(process.Pid()))
-        if (WindowName(id).find("Vexmir") != std::string::npos) return id;
-    return std::string();
-}
-
 bool RunShell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 TEST(SessionEndToEndTest, TypedTextIsSavedAndTheFilesComeBackAfterARestart) {
@@ -29,7 +23,7 @@ TEST(SessionEndToEndTest, TypedTextIsSavedAndTheFilesComeBackAfterARestart) {
         VexmirProcess vexmir(home.Path(), settings);
         ASSERT_TRUE(vexmir.Start({a, b}));
         ASSERT_TRUE(vexmir.WaitForWindow());
-        const std::string window = MainWindow(vexmir);
+        const std::string window = vexmir.MainWindow();
         ASSERT_FALSE(window.empty());
         // The last file of the command line is the current document.
         ASSERT_TRUE(WaitFor([&] { return WindowName(window) == b + " - Vexmir"; }, std::chrono::seconds(5)));
@@ -51,7 +45,7 @@ TEST(SessionEndToEndTest, TypedTextIsSavedAndTheFilesComeBackAfterARestart) {
         VexmirProcess vexmir(home.Path(), settings);
         ASSERT_TRUE(vexmir.Start({}));
         ASSERT_TRUE(vexmir.WaitForWindow());
-        const std::string window = MainWindow(vexmir);
+        const std::string window = vexmir.MainWindow();
         EXPECT_TRUE(WaitFor([&] { return WindowName(window) == b + " - Vexmir"; }, std::chrono::seconds(5)))
             << WindowName(window);
         EXPECT_EQ(vexmir.Stop(), 0);
@@ -71,7 +65,7 @@ TEST(SessionEndToEndTest, SecondStartHandsItsFileToTheRunningWindow) {
     VexmirProcess first(home.Path(), settings);
     ASSERT_TRUE(first.Start({a}));
     ASSERT_TRUE(first.WaitForWindow());
-    const std::string window = MainWindow(first);
+    const std::string window = first.MainWindow();
     ASSERT_TRUE(WaitFor([&] { return WindowName(window) == a + " - Vexmir"; }, std::chrono::seconds(5)));
 
     VexmirProcess second(home.Path(), settings);

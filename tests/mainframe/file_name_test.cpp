@@ -2,10 +2,7 @@
 // into the recent files and reopened, always under the same bytes.
 #include "config/file_name.h"
 
-#include <dirent.h>
 #include <wx/filedlg.h>
-
-#include <set>
 
 #include "config/history_list.h"
 #include "frame_fixture.h"
@@ -14,17 +11,6 @@
 
 namespace vxtest {
 namespace {
-
-std::set<std::string> Entries(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.insert(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
 
 class FileNameTest : public FrameTest {};
 
@@ -39,7 +25,7 @@ TEST_F(FileNameTest, ADocumentIsSavedUnderItsOwnName) {
     Type(Editor(0), "new ");
     m_frame->RunCommand(Vx_Cmd::kSave);
     EXPECT_EQ(ReadFileBytes(bytes), "new old\n");
-    EXPECT_EQ(Entries(m_dir.Path()), std::set<std::string>{"bad\xFFname.txt"});
+    EXPECT_EQ(FolderEntries(m_dir.Path()), std::vector<std::string>{"bad\xFFname.txt"});
 
     // Shown with the replacement character, never with the raw code point.
     EXPECT_TRUE(PumpUntil([&] { return m_frame->GetTitle() == FileNameForDisplay(path) + " - Vexmir"; }));
@@ -53,7 +39,7 @@ TEST_F(FileNameTest, SaveAsWritesTheChosenNameByteForByte) {
     const wxString target = FileNameFromBytes(m_dir.Path("\xE9t\xE9.txt"));
     wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kSaveAs), wxExpectModal<wxFileDialog>(target));
     EXPECT_EQ(ReadFileBytes(m_dir.Path("\xE9t\xE9.txt")), "draft\n");
-    EXPECT_EQ(Entries(m_dir.Path()), std::set<std::string>{"\xE9t\xE9.txt"});
+    EXPECT_EQ(FolderEntries(m_dir.Path()), std::vector<std::string>{"\xE9t\xE9.txt"});
     EXPECT_EQ(Editor(0)->GetFilePath(), target);
 }
 

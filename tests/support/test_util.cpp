@@ -1,6 +1,7 @@
 // Helpers shared by every test program.
 #include "support/test_util.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <grp.h>
 #include <iconv.h>
@@ -65,6 +66,18 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool IconvConvert(const std::string& input, const char* to, const char* from, std::string& output) {
@@ -220,6 +233,12 @@ bool VexmirProcess::Start(const std::vector<std::string>& args) {
     m_pid = pid;
     m_status = -1;
     return true;
+}
+
+std::string VexmirProcess::MainWindow() {
+    for (const std::string& id : WindowsOfProcess(m_pid))
+        if (WindowName(id).find("Vexmir") != std::string::npos) return id;
+    return std::string();
 }
 
 bool VexmirProcess::Running() {

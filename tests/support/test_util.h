@@ -26,6 +26,8 @@ std::string ReadFileBytes(const std::string& path);
 // Writes bytes to a file, replacing it; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in a folder (hidden ones included, "." and ".." not), sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Converts text with iconv(3), leaving out what the target cannot hold.
 // False when iconv knows no such conversion.
@@ -107,6 +109,8 @@ public:
     // Waits for an exit the process makes by itself; -1 on timeout.
     int WaitExit(std::chrono::milliseconds timeout);
     bool Running();
+    // The id of the process's main window (titled "... Vexmir"), or empty.
+    std::string MainWindow();
     pid_t Pid() const { return m_pid; }
     static std::string BinaryPath();
 
