@@ -101,7 +101,6 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
 
     LoadSettings();
 
-    m_directoryTree->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, &Vx_MainFrame::OnDirectorySelected, this);
     m_outputNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnOutputPageChanged, this);
 
     ChooseInitialDirectory();
@@ -163,12 +162,30 @@ void Vx_MainFrame::CreateDirectoryPanel() {
                                    wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR), wxNullBitmap,
                                    _("Exclude filter"));
     m_browserToolBar->Realize();
+    sizer->Add(m_browserToolBar, 0, wxEXPAND);
+    m_directoryPanel->SetSizer(sizer);
+    // The folder tree is made once the window is up (or when it is asked
+    // for sooner): making it reads the icon theme and the system's whole
+    // file type database, which would hold back the first window.
+    CallAfter([this] { GetDirectoryTree(); });
+}
+
+wxGenericDirCtrl* Vx_MainFrame::GetDirectoryTree() {
+    if (m_directoryTree) return m_directoryTree;
     m_directoryTree = new wxGenericDirCtrl(m_directoryPanel, Vx_Cmd::kDirectoryTree, wxGetHomeDir(),
                                            wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY);
-    sizer->Add(m_browserToolBar, 0, wxEXPAND);
-    sizer->Add(m_directoryTree, 1, wxEXPAND);
-    m_directoryPanel->SetSizer(sizer);
-    m_directoryTree->SetPath(wxGetHomeDir());
+    m_directoryPanel->GetSizer()->Add(m_directoryTree, 1, wxEXPAND);
+    m_directoryPanel->Layout();
+    if (m_treeDirectory.empty()) {
+        m_directoryTree->SetPath(wxGetHomeDir());
+        // The file list showed the home folder; the tree may have settled
+        // elsewhere (a home folder that does not exist).
+        ShowFileListDirectory(m_directoryTree->GetPath());
+    } else {
+        m_directoryTree->SetPath(m_treeDirectory);
+    }
+    m_directoryTree->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, &Vx_MainFrame::OnDirectorySelected, this);
+    return m_directoryTree;
 }
 
 void Vx_MainFrame::CreateMenusAndBars() {
@@ -251,7 +268,7 @@ void Vx_MainFrame::ChooseInitialDirectory() {
         GoToDirectory(path);
         return;
     }
-    m_fileListDirectory = m_directoryTree->GetPath();
+    m_fileListDirectory = m_directoryTree ? m_directoryTree->GetPath() : wxGetHomeDir();
     m_manager.GetPane("DirList").Caption(_("Files: ") + m_fileListDirectory).Show();
     m_manager.Update();
 }
@@ -365,7 +382,10 @@ void Vx_MainFrame::GoToDirectory(const wxString& path) {
     if (path.empty()) return;
     wxWindowUpdateLocker lock(m_fileList);
     wxString directory = FileDirectory(path);
-    m_directoryTree->SetPath(directory);
+    if (m_directoryTree)
+        m_directoryTree->SetPath(directory);
+    else
+        m_treeDirectory = directory;  // where the tree opens once it is made
     ShowFileListDirectory(directory);
 }
 

@@ -144,7 +144,8 @@ public:
     wxAuiNotebook* GetOutputNotebook() const { return m_outputNotebook; }
     wxPanel* GetDirectoryPanel() const { return m_directoryPanel; }
     wxListCtrl* GetFileList() const { return m_fileList; }
-    wxGenericDirCtrl* GetDirectoryTree() const { return m_directoryTree; }
+    // Makes the folder tree when it does not exist yet.
+    wxGenericDirCtrl* GetDirectoryTree();
     wxStatusBar* GetStatusBarControl() const { return m_statusBar; }
     wxMenu* GetNotebookTabPopup() const { return m_notebookTabPopup.get(); }
     wxMenu* GetStripTabPopup() const { return m_stripTabPopup.get(); }
@@ -229,6 +230,8 @@ private:
     wxPanel* m_directoryPanel = nullptr;
     wxToolBar* m_browserToolBar = nullptr;
     wxGenericDirCtrl* m_directoryTree = nullptr;
+    // The folder the tree opens at when it is made; empty: the home folder.
+    wxString m_treeDirectory;
     wxListCtrl* m_fileList = nullptr;
     wxComboBox* m_browserCombo = nullptr;
     wxString m_fileListDirectory;

@@ -1,6 +1,7 @@
 // The main window's panes, bars, settings and view commands.
 #include <wx/aui/auibook.h>
 #include <wx/dirctrl.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -42,6 +43,25 @@ TEST_F(FrameLayoutTest, FirstStartShowsEveryPaneAndNoDocument) {
     EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kDirectoryTree, m_frame));
     EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kBrowserCombo, m_frame));
     EXPECT_TRUE(wxWindow::FindWindowById(Vx_Cmd::kBrowserSearchButton, m_frame));
+}
+
+// The folder tree is made after the window is up: it still opens where the
+// file list does, at the folder of the most recent file or at home.
+TEST_F(FrameLayoutTest, FolderTreeMadeLaterOpensWhereTheFileListDoes) {
+    const wxString file = File("deep/inner/recent.txt");
+    const wxString folder = wxFileName(file).GetPath();
+    {
+        HistoryList recent(9);
+        recent.AddEntry(file);
+        g_config->SetPath("/RecentFiles");
+        recent.Save(*g_config);
+        g_config->SetPath("/");
+    }
+    CreateFrame();
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindWindowById(Vx_Cmd::kDirectoryTree, m_frame); }));
+    EXPECT_EQ(m_frame->GetDirectoryTree()->GetPath(), folder);
+    EXPECT_EQ(m_frame->GetFileListDirectory(), folder);
+    EXPECT_EQ(m_frame->GetAuiManager().GetPane("DirList").caption, "Files: " + folder);
 }
 
 TEST_F(FrameLayoutTest, HiddenStatusBarStaysHiddenAtNextStartAndComesBack) {
