@@ -35,9 +35,9 @@ Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
     auto* editor = new Vx_Edit(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     editor->SetContextMenu(m_editorPopup.get());
     editor->SetCaption(name);
-    editor->SetDropTarget(new Vx_eEditorDropTarget(editor, [this](const wxString& file) {
+    editor->SetDropTarget(new Vx_eEditorDropTarget(editor, [this](const wxArrayString& files) {
         // Opening may close or move this editor: open once the drop is over.
-        CallAfter([this, file] { OpenFile(file, true); });
+        CallAfter([this, files] { OpenFiles(files); });
     }));
     return editor;
 }
@@ -46,10 +46,11 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_currentEditor = nullptr;
     m_currentGroup = -1;
     if (group >= 0 && group < GetGroupCount()) {
-        if (m_notebook->GetSelection() == group)
-            m_notebook->MakePageTabVisible(group);
-        else
+        if (m_notebook->GetSelection() == group) {
+            if (m_openBatch == 0) m_notebook->MakePageTabVisible(group);
+        } else {
             m_notebook->SetSelection(group);  // its page-changed event activates the group too
+        }
     }
     m_currentGroup = m_notebook->GetSelection();
     Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
@@ -70,10 +71,13 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_notebook->SetPageBitmap(m_currentGroup, wxArtProvider::GetBitmapBundle(
                                                   path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU));
     m_notebook->SetPageText(m_currentGroup, caption);
+    pageGroup->SetDocumentCaption(document, caption);
+    // Opening a batch of files: the tabs, the title and the focus follow
+    // once, for the document current at the end.
+    if (m_openBatch > 0) return;
     SetTitle(path + " - " + g_appName);
 
     Vx_MarkPageCtrl* strip = pageGroup->GetStrip();
-    pageGroup->SetDocumentCaption(document, caption);
     strip->MakeTabVisible(document);
     strip->Refresh();
     strip->Update();
@@ -201,6 +205,8 @@ void Vx_MainFrame::ActivateNeighbourGroup(bool next) {
 // Notebook events
 
 void Vx_MainFrame::OnNotebookPageChanged(wxAuiNotebookEvent& event) {
+    // A page being closed: the closing code activates what follows, once.
+    if (m_closing) return;
     ActivateDocument(event.GetSelection(), -1);
 }
 

@@ -21,6 +21,9 @@ public:
     void MakePageTabVisible(size_t page);
     // The tab control showing the page and the tab's index in it.
     bool FindPageTab(size_t page, wxAuiTabCtrl** control, int* index);
+    // Destroys every page at once: no page is selected, laid out or
+    // repainted on the way, and no page-changed event is sent.
+    void DestroyAllPages();
 
 private:
     // Sees double clicks on our tab controls before they handle them.
