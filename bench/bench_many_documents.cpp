@@ -109,7 +109,8 @@ Times RunOnce(const std::string& binary, const std::string& root, const std::vec
     return times;
 }
 
-Times Best(const std::string& binary, const std::string& root, const std::vector<std::string>& files, int runs) {
+Times Best(const std::string& binary, const std::string& root, const std::vector<std::string>& files,
+           int runs) {
     Times best{1e9, 1e9};
     for (int i = 0; i < runs; ++i) {
         const Times t = RunOnce(binary, root, files);
@@ -149,8 +150,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("baseline, no file: start %.3f s, quit %.3f s\n\n", base.open, base.quit);
-    std::printf("%6s  %9s %9s %11s   %9s %9s %11s\n", "files", "open s", "-base s", "ms/file", "quit s", "-base s",
-                "ms/file");
+    std::printf("%6s  %9s %9s %11s   %9s %9s %11s\n", "files", "open s", "-base s", "ms/file", "quit s",
+                "-base s", "ms/file");
     const int counts[] = {100, 300, 1000};
     double perOpen[3] = {0, 0, 0};
     double perQuit[3] = {0, 0, 0};
@@ -168,16 +169,16 @@ int main(int argc, char** argv) {
         const double quit = std::max(0.0, t.quit - base.quit);
         perOpen[c] = open * 1000 / n;
         perQuit[c] = quit * 1000 / n;
-        std::printf("%6d  %9.3f %9.3f %11.2f   %9.3f %9.3f %11.2f\n", n, t.open, open, perOpen[c], t.quit, quit,
-                    perQuit[c]);
+        std::printf("%6d  %9.3f %9.3f %11.2f   %9.3f %9.3f %11.2f\n", n, t.open, open, perOpen[c], t.quit,
+                    quit, perQuit[c]);
     }
     std::printf("\ntargets:\n");
     std::printf("  open 300 files <= 2.0 s (1.2 x a reference editor's 1.71 s): %.3f s\n", measured[1].open);
     std::printf("  quit with 300 files < 0.5 s: %.3f s\n", measured[1].quit);
     std::printf("  quit with 1,000 files < 1.5 s: %.3f s\n", measured[2].quit);
     if (perOpen[0] > 0 && perQuit[0] > 0)
-        std::printf("  linear (per-file cost 1,000 vs 100 near 1): open %.2f, quit %.2f\n", perOpen[2] / perOpen[0],
-                    perQuit[2] / perQuit[0]);
+        std::printf("  linear (per-file cost 1,000 vs 100 near 1): open %.2f, quit %.2f\n",
+                    perOpen[2] / perOpen[0], perQuit[2] / perQuit[0]);
     std::filesystem::remove_all(root);
     return 0;
 }
