@@ -151,11 +151,14 @@ void Vx_MainFrame::OpenFiles(const wxArrayString& paths) {
 }
 
 void Vx_MainFrame::BeginOpenBatch() {
-    if (m_openBatch++ == 0) Freeze();
+    if (m_openBatch++ > 0) return;
+    Freeze();
+    m_notebook->HoldTabHeight(true);
 }
 
 void Vx_MainFrame::EndOpenBatch() {
     if (m_openBatch <= 0 || --m_openBatch > 0) return;
+    m_notebook->HoldTabHeight(false);
     Thaw();
     m_notebook->Relayout();
     Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
