@@ -96,6 +96,9 @@ public:
     // --- page groups ---
     void ActivateDocument(int group, int document);
     int NewGroup(Vx_Edit* editor);
+    // Adds the group as the last notebook page with the editor as its
+    // document, and makes it current.
+    int AddGroup(Vx_PageGroup* group, Vx_Edit* editor);
     int AddDocumentToGroup(int group, const wxString& name);
     bool FindOpenDocument(const wxString& path, bool currentGroupOnly) override;
     bool ActivateEditor(Vx_Edit* editor);

@@ -86,11 +86,20 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_currentEditor->SetActive();
 }
 
-int Vx_MainFrame::NewDocument(const wxString& name) { return NewGroup(CreateEditor(m_notebook, name)); }
+int Vx_MainFrame::NewDocument(const wxString& name) {
+    wxWindowUpdateLocker lock(m_notebook);
+    // Made in its group's panel: moving a window out of the notebook's many
+    // children costs a walk over them.
+    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups);
+    return AddGroup(group, CreateEditor(group, name));
+}
 
 int Vx_MainFrame::NewGroup(Vx_Edit* editor) {
     wxWindowUpdateLocker lock(m_notebook);
-    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups);
+    return AddGroup(new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups), editor);
+}
+
+int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     if (editor->GetParent() != group) editor->Reparent(group);
     editor->Show();
     group->AddDocument(editor, Vx_PageGroup::MakeCaption(editor), true);
@@ -137,7 +146,17 @@ bool Vx_MainFrame::FindOpenDocument(const wxString& path, bool currentGroupOnly)
 }
 
 bool Vx_MainFrame::ActivateEditor(Vx_Edit* editor) {
+    // Mostly in the current group (a file just opened): look there first.
+    const int current = m_currentGroup;
+    if (Vx_PageGroup* group = GetGroup(current)) {
+        const int index = group->IndexOf(editor);
+        if (index >= 0) {
+            ActivateDocument(current, index);
+            return true;
+        }
+    }
     for (int i = 0; i < GetGroupCount(); ++i) {
+        if (i == current) continue;
         const int index = GetGroup(i)->IndexOf(editor);
         if (index >= 0) {
             ActivateDocument(i, index);

@@ -84,7 +84,7 @@ Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
     for (int i = 0; i < GetGroupCount(); ++i) {
         auto* group = static_cast<Vx_PageGroup*>(m_notebook->GetPage(i));
         if (!group || group->GetDocumentCount() == 0) continue;
-        if (FilePathKey(FileDirectory(group->GetDocument(0)->GetFilePath())) != directory) continue;
+        if (group->GetDirectoryKey() != directory) continue;
         for (size_t j = 0; j < group->GetDocumentCount(); ++j) {
             if (IsSameFilePath(group->GetDocument(j)->GetFilePath(), path))
                 return {Vx_DocumentMatch::Kind::kOpen, i, static_cast<int>(j)};
