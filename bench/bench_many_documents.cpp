@@ -113,7 +113,11 @@ Times Best(const std::string& binary, const std::string& root, const std::vector
            int runs) {
     Times best{1e9, 1e9};
     for (int i = 0; i < runs; ++i) {
-        const Times t = RunOnce(binary, root, files);
+        // A start may fail for reasons of the display (another program's
+        // virtual display taken at the same moment): try again, twice.
+        Times t = RunOnce(binary, root, files);
+        for (int retry = 0; retry < 2 && (t.open < 0 || t.quit < 0); ++retry)
+            t = RunOnce(binary, root, files);
         if (t.open < 0 || t.quit < 0) return Times{};
         best.open = std::min(best.open, t.open);
         best.quit = std::min(best.quit, t.quit);
