@@ -59,17 +59,18 @@ bool Vx_FileDataObject::SetData(size_t length, const void* data) {
     return true;
 }
 
-Vx_eFileDropTarget::Vx_eFileDropTarget(std::function<void(const wxString&)> open) : m_open(std::move(open)) {
+Vx_eFileDropTarget::Vx_eFileDropTarget(std::function<void(const wxArrayString&)> open)
+    : m_open(std::move(open)) {
     SetDataObject(new Vx_FileDataObject);
 }
 
 bool Vx_eFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
-    for (const wxString& file : files) m_open(file);
+    m_open(files);
     return true;
 }
 
 Vx_eEditorDropTarget::Vx_eEditorDropTarget(wxStyledTextCtrl* editor,
-                                           std::function<void(const wxString&)> open)
+                                           std::function<void(const wxArrayString&)> open)
     : m_editor(editor), m_open(std::move(open)) {
     m_data = new wxDataObjectComposite;
     m_files = new Vx_FileDataObject;
@@ -94,7 +95,7 @@ wxDragResult Vx_eEditorDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def
     if (m_data->GetReceivedFormat().GetType() == wxDF_FILENAME) {
         // Copy first: opening may replace this editor's drop target.
         const wxArrayString files = m_files->GetFilenames();
-        for (const wxString& file : files) m_open(file);
+        m_open(files);
         return wxDragCopy;
     }
     return m_editor->DoDropText(x, y, m_text->GetText()) ? def : wxDragNone;

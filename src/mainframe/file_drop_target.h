@@ -23,11 +23,11 @@ public:
 
 class Vx_eFileDropTarget : public wxFileDropTarget {
 public:
-    explicit Vx_eFileDropTarget(std::function<void(const wxString&)> open);
+    explicit Vx_eFileDropTarget(std::function<void(const wxArrayString&)> open);
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
 
 private:
-    std::function<void(const wxString&)> m_open;
+    std::function<void(const wxArrayString&)> m_open;
 };
 
 // The drop target of an editor: dropped files are opened as documents, dropped
@@ -35,7 +35,7 @@ private:
 // it the editor would insert the names of dropped files as text.
 class Vx_eEditorDropTarget : public wxDropTarget {
 public:
-    Vx_eEditorDropTarget(wxStyledTextCtrl* editor, std::function<void(const wxString&)> open);
+    Vx_eEditorDropTarget(wxStyledTextCtrl* editor, std::function<void(const wxArrayString&)> open);
 
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
@@ -44,7 +44,7 @@ public:
 
 private:
     wxStyledTextCtrl* m_editor;
-    std::function<void(const wxString&)> m_open;
+    std::function<void(const wxArrayString&)> m_open;
     wxDataObjectComposite* m_data;
     wxFileDataObject* m_files;
     wxTextDataObject* m_text;

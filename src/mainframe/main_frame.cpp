@@ -90,7 +90,7 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     AddPanes();
 
     m_statusBar->Bind(wxEVT_SIZE, &Vx_MainFrame::OnStatusBarSize, this);
-    SetDropTarget(new Vx_eFileDropTarget([this](const wxString& file) { OpenFile(file, true); }));
+    SetDropTarget(new Vx_eFileDropTarget([this](const wxArrayString& files) { OpenFiles(files); }));
 
     BindCommands();
     Bind(wxEVT_CLOSE_WINDOW, &Vx_MainFrame::OnClose, this);
@@ -120,7 +120,8 @@ void Vx_MainFrame::CreateNotebooks() {
         new Vx_eAuiNotebook(this, Vx_Cmd::kDocumentNotebook, wxPoint(0, 29), wxSize(392, 320),
                             wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                 wxAUI_NB_WINDOWLIST_BUTTON | wxWANTS_CHARS);
-    m_notebook->SetDropTarget(new Vx_eFileDropTarget([this](const wxString& file) { OpenFile(file, true); }));
+    m_notebook->SetDropTarget(
+        new Vx_eFileDropTarget([this](const wxArrayString& files) { OpenFiles(files); }));
     m_notebook->SetArtProvider(new wxAuiGenericTabArt);
 
     m_outputNotebook = new wxAuiNotebook(this, Vx_Cmd::kOutputNotebook, wxPoint(0, 29), wxSize(392, 320),
@@ -297,7 +298,11 @@ void Vx_MainFrame::LoadSettings() {
     m_reloadMode = Vx_ConfigPath(config, "/EncodingReload")->ReadBool("reload", true);
     m_pageGroups = Vx_ConfigPath(config, "/GroupTAB")->ReadBool("yes", false);
     Vx_ConfigPath openFiles(config, "/ReloadFiles");
-    if (config.ReadBool("Load", true)) RestoreOpenFiles(config, *this);
+    if (config.ReadBool("Load", true)) {
+        BeginOpenBatch();
+        RestoreOpenFiles(config, *this);
+        EndOpenBatch();
+    }
 }
 
 void Vx_MainFrame::LoadEncodingHistory() {

@@ -73,6 +73,10 @@ public:
     // Files of the command line: the current editor gets the focus, then
     // each non-empty path is opened.
     void OpenCommandLineFiles(const wxArrayString& paths);
+    // Opens the non-empty paths in order as one batch: the window is frozen
+    // once, the tabs are laid out and the title set once, and the document
+    // current at the end (the last one opened) is activated.
+    void OpenFiles(const wxArrayString& paths);
     // Whether the file is open, or else which group shows its directory
     // (the current one when several do).
     Vx_DocumentMatch FindDocumentGroup(const wxString& path) const;
@@ -92,6 +96,9 @@ public:
     // --- page groups ---
     void ActivateDocument(int group, int document);
     int NewGroup(Vx_Edit* editor);
+    // Adds the group as the last notebook page with the editor as its
+    // document, and makes it current.
+    int AddGroup(Vx_PageGroup* group, Vx_Edit* editor);
     int AddDocumentToGroup(int group, const wxString& name);
     bool FindOpenDocument(const wxString& path, bool currentGroupOnly) override;
     bool ActivateEditor(Vx_Edit* editor);
@@ -252,6 +259,11 @@ private:
     bool m_pageGroups = false;
     int m_nextStripId;
     bool m_closing = false;
+    // Non-zero while a batch of files opens: activating a document then only
+    // makes it current; EndOpenBatch activates the current one fully.
+    int m_openBatch = 0;
+    void BeginOpenBatch();
+    void EndOpenBatch();
     // Non-zero while SaveDocument or the Open dialog runs (their questions
     // and dialogs run event loops of their own); close requests are refused
     // then. m_windowClosed is set once the window has decided to close.

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/recguard.h>
+#include <wx/wupdlock.h>
 
 #include <vector>
 
@@ -215,6 +216,7 @@ bool Vx_MainFrame::CloseDocument(int group, int document, bool ask) {
             if (GetGroup(other)->IndexOf(editor) >= 0) return CloseGroup(other, false);
         return false;
     }
+    wxWindowUpdateLocker lock(m_notebook);
     pageGroup->RemoveDocument(document);
     if (m_currentEditor == editor) m_currentEditor = nullptr;
     ActivateDocument(group, document < count - 1 ? document : count - 2);
@@ -225,12 +227,17 @@ bool Vx_MainFrame::CloseDocument(int group, int document, bool ask) {
 bool Vx_MainFrame::CloseGroup(int group, bool ask) {
     if (!GetGroup(group)) return false;
     if (ask && !QuerySaveGroup(group)) return false;
-    m_closing = true;
-    m_currentEditor = nullptr;
-    m_currentGroup = -1;
-    m_notebook->DeletePage(group);
-    ActivateDocument(GetGroupCount() - 1, -1);
-    m_closing = false;
+    {
+        // The notebook selects a neighbour of the closed page by itself; the
+        // last group is activated after, once, on a frozen window.
+        wxWindowUpdateLocker lock(this);
+        m_closing = true;
+        m_currentEditor = nullptr;
+        m_currentGroup = -1;
+        m_notebook->DeletePage(group);
+        m_closing = false;
+        ActivateDocument(GetGroupCount() - 1, -1);
+    }
     return true;
 }
 
@@ -238,7 +245,10 @@ void Vx_MainFrame::CloseAllGroups() {
     m_closing = true;
     m_currentEditor = nullptr;
     m_currentGroup = -1;
-    while (m_notebook->GetPageCount() > 0) m_notebook->DeletePage(0);
+    {
+        wxWindowUpdateLocker lock(this);
+        m_notebook->DestroyAllPages();
+    }
     m_closing = false;
     m_currentEditor = nullptr;
     m_currentGroup = -1;

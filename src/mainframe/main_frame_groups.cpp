@@ -35,9 +35,9 @@ Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
     auto* editor = new Vx_Edit(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     editor->SetContextMenu(m_editorPopup.get());
     editor->SetCaption(name);
-    editor->SetDropTarget(new Vx_eEditorDropTarget(editor, [this](const wxString& file) {
+    editor->SetDropTarget(new Vx_eEditorDropTarget(editor, [this](const wxArrayString& files) {
         // Opening may close or move this editor: open once the drop is over.
-        CallAfter([this, file] { OpenFile(file, true); });
+        CallAfter([this, files] { OpenFiles(files); });
     }));
     return editor;
 }
@@ -46,10 +46,11 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_currentEditor = nullptr;
     m_currentGroup = -1;
     if (group >= 0 && group < GetGroupCount()) {
-        if (m_notebook->GetSelection() == group)
-            m_notebook->MakePageTabVisible(group);
-        else
+        if (m_notebook->GetSelection() == group) {
+            if (m_openBatch == 0) m_notebook->MakePageTabVisible(group);
+        } else {
             m_notebook->SetSelection(group);  // its page-changed event activates the group too
+        }
     }
     m_currentGroup = m_notebook->GetSelection();
     Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
@@ -70,10 +71,13 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_notebook->SetPageBitmap(m_currentGroup, wxArtProvider::GetBitmapBundle(
                                                   path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU));
     m_notebook->SetPageText(m_currentGroup, caption);
+    pageGroup->SetDocumentCaption(document, caption);
+    // Opening a batch of files: the tabs, the title and the focus follow
+    // once, for the document current at the end.
+    if (m_openBatch > 0) return;
     SetTitle(path + " - " + g_appName);
 
     Vx_MarkPageCtrl* strip = pageGroup->GetStrip();
-    pageGroup->SetDocumentCaption(document, caption);
     strip->MakeTabVisible(document);
     strip->Refresh();
     strip->Update();
@@ -82,11 +86,20 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_currentEditor->SetActive();
 }
 
-int Vx_MainFrame::NewDocument(const wxString& name) { return NewGroup(CreateEditor(m_notebook, name)); }
+int Vx_MainFrame::NewDocument(const wxString& name) {
+    wxWindowUpdateLocker lock(m_notebook);
+    // Made in its group's panel: moving a window out of the notebook's many
+    // children costs a walk over them.
+    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups);
+    return AddGroup(group, CreateEditor(group, name));
+}
 
 int Vx_MainFrame::NewGroup(Vx_Edit* editor) {
     wxWindowUpdateLocker lock(m_notebook);
-    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups);
+    return AddGroup(new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups), editor);
+}
+
+int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     if (editor->GetParent() != group) editor->Reparent(group);
     editor->Show();
     group->AddDocument(editor, Vx_PageGroup::MakeCaption(editor), true);
@@ -133,7 +146,17 @@ bool Vx_MainFrame::FindOpenDocument(const wxString& path, bool currentGroupOnly)
 }
 
 bool Vx_MainFrame::ActivateEditor(Vx_Edit* editor) {
+    // Mostly in the current group (a file just opened): look there first.
+    const int current = m_currentGroup;
+    if (Vx_PageGroup* group = GetGroup(current)) {
+        const int index = group->IndexOf(editor);
+        if (index >= 0) {
+            ActivateDocument(current, index);
+            return true;
+        }
+    }
     for (int i = 0; i < GetGroupCount(); ++i) {
+        if (i == current) continue;
         const int index = GetGroup(i)->IndexOf(editor);
         if (index >= 0) {
             ActivateDocument(i, index);
@@ -201,6 +224,8 @@ void Vx_MainFrame::ActivateNeighbourGroup(bool next) {
 // Notebook events
 
 void Vx_MainFrame::OnNotebookPageChanged(wxAuiNotebookEvent& event) {
+    // A page being closed: the closing code activates what follows, once.
+    if (m_closing) return;
     ActivateDocument(event.GetSelection(), -1);
 }
 

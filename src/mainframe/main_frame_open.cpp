@@ -47,8 +47,10 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
         Vx_PageGroup* pageGroup = GetGroup(group);
         target = pageGroup->GetDocument(document);
         ActivateDocument(group, document);
-        pageGroup->GetStrip()->MakeTabVisibleAfterLayout(document);
-        pageGroup->GetStrip()->Refresh();
+        if (m_openBatch == 0) {
+            pageGroup->GetStrip()->MakeTabVisibleAfterLayout(document);
+            pageGroup->GetStrip()->Refresh();
+        }
     } else if (m_currentEditor && !m_currentEditor->IsModified() && m_currentEditor->GetFilePath().empty()) {
         // An untouched untitled document takes the file.
         target = m_currentEditor;
@@ -76,18 +78,18 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
-    const wxString directory = FileDirectory(path);
+    const wxString directory = FilePathKey(FileDirectory(path));
+    const int selected = m_notebook->GetSelection();
     Vx_DocumentMatch match;
     for (int i = 0; i < GetGroupCount(); ++i) {
-        Vx_PageGroup* group = GetGroup(i);
+        auto* group = static_cast<Vx_PageGroup*>(m_notebook->GetPage(i));
         if (!group || group->GetDocumentCount() == 0) continue;
-        if (FilePathKey(FileDirectory(group->GetDocument(0)->GetFilePath())) != FilePathKey(directory))
-            continue;
+        if (group->GetDirectoryKey() != directory) continue;
         for (size_t j = 0; j < group->GetDocumentCount(); ++j) {
             if (IsSameFilePath(group->GetDocument(j)->GetFilePath(), path))
                 return {Vx_DocumentMatch::Kind::kOpen, i, static_cast<int>(j)};
         }
-        if (match.kind == Vx_DocumentMatch::Kind::kNone || i == m_notebook->GetSelection())
+        if (match.kind == Vx_DocumentMatch::Kind::kNone || i == selected)
             match = {Vx_DocumentMatch::Kind::kDirectoryGroup, i, -1};
     }
     return match;
@@ -122,6 +124,7 @@ void Vx_MainFrame::ReportRestoreProblems(const wxArrayString& problems) {
 }
 
 void Vx_MainFrame::OpenHandOffText(const wxString& text) {
+    BeginOpenBatch();
     wxString path;
     for (wxUniChar c : text) {
         if (c == 0) break;
@@ -132,12 +135,37 @@ void Vx_MainFrame::OpenHandOffText(const wxString& text) {
             path += c;
         }
     }
+    EndOpenBatch();
 }
 
 void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
     if (m_currentEditor) m_currentEditor->SetFocus();
+    OpenFiles(paths);
+}
+
+void Vx_MainFrame::OpenFiles(const wxArrayString& paths) {
+    BeginOpenBatch();
     for (const wxString& path : paths)
         if (!path.empty()) OpenFile(path, true);
+    EndOpenBatch();
+}
+
+void Vx_MainFrame::BeginOpenBatch() {
+    if (m_openBatch++ > 0) return;
+    Freeze();
+    m_notebook->HoldTabHeight(true);
+}
+
+void Vx_MainFrame::EndOpenBatch() {
+    if (m_openBatch <= 0 || --m_openBatch > 0) return;
+    m_notebook->HoldTabHeight(false);
+    Thaw();
+    m_notebook->Relayout();
+    Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
+    if (!pageGroup || !m_currentEditor) return;
+    const int document = pageGroup->IndexOf(m_currentEditor);
+    ActivateDocument(m_currentGroup, document);
+    if (document >= 0) pageGroup->GetStrip()->MakeTabVisibleAfterLayout(document);
 }
 
 void Vx_MainFrame::ShowOpenDialog() {
@@ -149,5 +177,5 @@ void Vx_MainFrame::ShowOpenDialog() {
                         wxFD_OPEN | wxFD_MULTIPLE);
     if (filters.index >= 0) dialog.SetFilterIndex(filters.index);
     if (dialog.ShowModal() != wxID_OK) return;
-    for (const wxString& path : GetChosenPaths(dialog)) OpenFile(path, true);
+    OpenFiles(GetChosenPaths(dialog));
 }

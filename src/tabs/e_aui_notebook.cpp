@@ -1,6 +1,10 @@
 // The document notebook.
 #include "tabs/e_aui_notebook.h"
 
+#include <wx/wupdlock.h>
+
+#include <vector>
+
 wxDEFINE_EVENT(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, wxAuiNotebookEvent);
 
 Vx_eAuiNotebook::Vx_eAuiNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -23,6 +27,29 @@ void Vx_eAuiNotebook::MakePageTabVisible(size_t page) {
     DoSizing();
     control->DoShowHide();
     control->MakeTabVisible(index, control);
+}
+
+void Vx_eAuiNotebook::DestroyAllPages() {
+    if (GetPageCount() == 0) return;
+    wxWindowUpdateLocker lock(this);
+    // Removing pages one by one selects the next page each time, which lays
+    // the tabs out, measures them and sends events: the pages leave the tab
+    // controls first (the last first, so each removal is cheap), and only
+    // then are the windows destroyed.
+    std::vector<wxWindow*> pages;
+    pages.reserve(GetPageCount());
+    for (size_t i = 0; i < GetPageCount(); ++i) pages.push_back(GetPage(i));
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+        wxWindow* page = *it;
+        wxAuiTabCtrl* control = nullptr;
+        int index = 0;
+        if (FindTab(page, &control, &index)) control->RemovePage(page);
+        m_tabs.RemovePage(page);
+        page->Hide();
+    }
+    m_curPage = wxNOT_FOUND;
+    RemoveEmptyTabFrames();
+    for (wxWindow* page : pages) page->Destroy();
 }
 
 int Vx_eAuiNotebook::FilterEvent(wxEvent& event) {

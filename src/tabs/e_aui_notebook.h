@@ -21,6 +21,13 @@ public:
     void MakePageTabVisible(size_t page);
     // The tab control showing the page and the tab's index in it.
     bool FindPageTab(size_t page, wxAuiTabCtrl** control, int* index);
+    // While held, the tab height stays as it is: adding a page or changing
+    // a tab's bitmap does not measure every tab again. Releasing measures
+    // the tabs once.
+    void HoldTabHeight(bool hold) { SetTabCtrlHeight(hold ? GetTabCtrlHeight() : -1); }
+    // Destroys every page at once: no page is selected, laid out or
+    // repainted on the way, and no page-changed event is sent.
+    void DestroyAllPages();
 
 private:
     // Sees double clicks on our tab controls before they handle them.

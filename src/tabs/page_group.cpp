@@ -6,6 +6,7 @@
 
 #include "config/file_name.h"
 #include "editor/edit.h"
+#include "tabs/file_identity.h"
 #include "tabs/mark_page_ctrl.h"
 
 Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip)
@@ -87,6 +88,16 @@ bool Vx_PageGroup::SetDocumentCaption(size_t index, const wxString& caption) {
 wxString Vx_PageGroup::GetDocumentCaption(size_t index) const {
     if (index >= m_strip->GetPageCount()) return wxString();
     return m_strip->GetPage(index).caption;
+}
+
+const wxString& Vx_PageGroup::GetDirectoryKey() const {
+    const Vx_Edit* first = GetDocument(0);
+    const wxString path = first ? first->GetFilePath() : wxString();
+    if (path != m_directoryKeyOf || m_directoryKey.empty()) {
+        m_directoryKeyOf = path;
+        m_directoryKey = FilePathKey(FileDirectory(path));
+    }
+    return m_directoryKey;
 }
 
 wxString Vx_PageGroup::MakeCaption(const Vx_Edit* editor) {

@@ -38,6 +38,11 @@ public:
     bool SetDocumentCaption(size_t index, const wxString& caption);
     wxString GetDocumentCaption(size_t index) const;
 
+    // FilePathKey of the folder of the first document, kept until that
+    // document's path changes: looking a folder up among many groups does
+    // not build every group's folder name again.
+    const wxString& GetDirectoryKey() const;
+
     // The caption of a document: its display name, with "*" in front while
     // it is modified.
     static wxString MakeCaption(const Vx_Edit* editor);
@@ -46,4 +51,6 @@ private:
     Vx_MarkPageCtrl* m_strip = nullptr;
     wxBoxSizer* m_sizer = nullptr;
     Vx_Edit* m_shown = nullptr;
+    mutable wxString m_directoryKeyOf;
+    mutable wxString m_directoryKey;
 };

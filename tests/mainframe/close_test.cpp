@@ -305,5 +305,37 @@ TEST_F(CloseTest, SecondCloseRequestAfterClosingKeepsTheStoredOpenFiles) {
     EXPECT_EQ(stored, a);
 }
 
+TEST_F(CloseTest, AfterClosingAGroupOrEverythingTheCurrentDocumentAndTitleAreRight) {
+    CreateFrame();
+    wxArrayString paths;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) paths.Add(File(name));
+    m_frame->OpenCommandLineFiles(paths);
+    m_frame->ActivateDocument(1, 0);
+    m_frame->RunCommand(Vx_Cmd::kClosePage);
+    ASSERT_EQ(m_frame->GetGroupCount(), 3);
+    EXPECT_EQ(m_frame->GetCurrentGroup(), 2);
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetSelection(), 2);
+    EXPECT_EQ(CurrentPath(), paths[3]);
+    EXPECT_EQ(m_frame->GetTitle(), paths[3] + " - Vexmir");
+    EXPECT_TRUE(m_frame->GetCurrentEditor()->IsShownOnScreen());
+    EXPECT_FALSE(m_frame->IsFrozen());
+
+    m_frame->RunCommand(Vx_Cmd::kCloseAll);
+    PumpEvents();
+    EXPECT_EQ(m_frame->GetGroupCount(), 0);
+    EXPECT_EQ(m_frame->GetCurrentEditor(), nullptr);
+    EXPECT_EQ(m_frame->GetTitle(), "Vexmir");
+    EXPECT_FALSE(m_frame->IsFrozen());
+    // The emptied notebook takes new documents as before.
+    m_frame->OpenFile(paths[0], true);
+    m_frame->OpenFile(paths[1], true);
+    ASSERT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetSelection(), 1);
+    EXPECT_EQ(CurrentPath(), paths[1]);
+    EXPECT_EQ(m_frame->GetTitle(), paths[1] + " - Vexmir");
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetCurrentEditor()->IsShownOnScreen(); }));
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), "a.txt");
+}
+
 }  // namespace
 }  // namespace vxtest

@@ -237,6 +237,57 @@ TEST_F(OpenTest, TabMenusAndDoubleClickGoToTheDirectory) {
     EXPECT_EQ(m_frame->GetFileListDirectory(), wxString::FromUTF8(m_dir.Path()));
 }
 
+TEST_F(OpenTest, ManyFilesOpenInOrderAndTheLastBecomesCurrent) {
+    // The batch activates only at its end: every group must still show the
+    // document it had last, with its caption on the notebook tab, and the
+    // window must not stay frozen.
+    for (const bool groups : {false, true}) {
+        SCOPED_TRACE(groups ? "page groups" : "a tab a file");
+        g_config->SetPath("/GroupTAB").WriteBool("yes", groups);
+        CreateFrame();
+        wxArrayString paths;
+        for (int i = 0; i < 40; ++i) paths.Add(File(wxString::Format("f%02d.txt", i).ToStdString()));
+        const wxString other = File("sub/other.txt");
+        paths.Insert(other, 20);
+        // Already open by then: activated again, not opened twice.
+        paths.Add(paths[3]);
+        paths.Add(paths[7]);
+        m_frame->OpenCommandLineFiles(paths);
+        PumpEvents();
+
+        EXPECT_FALSE(m_frame->IsFrozen());
+        EXPECT_EQ(CurrentPath(), paths[7]);
+        EXPECT_EQ(m_frame->GetTitle(), paths[7] + " - Vexmir");
+        const int current = m_frame->GetCurrentGroup();
+        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetSelection(), current);
+        EXPECT_EQ(m_frame->GetGroup(current)->GetShownEditor(), m_frame->GetCurrentEditor());
+        EXPECT_TRUE(m_frame->GetCurrentEditor()->IsShownOnScreen());
+        std::vector<wxString> opened;
+        for (int g = 0; g < m_frame->GetGroupCount(); ++g)
+            for (size_t d = 0; d < DocumentCount(g); ++d) opened.push_back(Editor(g, d)->GetFilePath());
+        if (groups) {
+            ASSERT_EQ(m_frame->GetGroupCount(), 2);
+            EXPECT_EQ(DocumentCount(1), 1u);
+            EXPECT_EQ(Editor(1)->GetFilePath(), other);
+            // The folder's group shows f20, opened after "other" made the
+            // second group: the notebook tab names it.
+            EXPECT_EQ(m_frame->GetGroup(0)->GetActiveDocument()->GetFilePath(), paths[7]);
+            EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), "f07.txt");
+            paths.RemoveAt(20);
+            paths.Add(other);
+        } else {
+            ASSERT_EQ(m_frame->GetGroupCount(), 41);
+            for (int g = 0; g < m_frame->GetGroupCount(); ++g)
+                EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(g), Editor(g)->GetCaption()) << g;
+        }
+        paths.RemoveAt(paths.size() - (groups ? 3 : 2), 2);
+        EXPECT_EQ(opened, std::vector<wxString>(paths.begin(), paths.end()));
+        m_frame->Destroy();
+        m_frame = nullptr;
+        PumpEvents();
+    }
+}
+
 }  // namespace
 }  // namespace vxtest
 
@@ -267,6 +318,5 @@ TEST_F(OpenTest, ALineTooLongToEditKeepsTheDocumentReadOnly) {
     m_frame->RunCommand(Vx_Cmd::kReadOnly);
     EXPECT_FALSE(Editor(1)->GetReadOnly());
 }
-
 }  // namespace
 }  // namespace vxtest
