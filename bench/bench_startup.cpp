@@ -198,7 +198,8 @@ int RunBench(int megabytes, int runs) {
     for (int run = 0; run < runs + 1; ++run) {
         for (int which = 0; which < 2; ++which) {
             const std::string home = MakeHome(root, homes++);
-            Child child = which == 0 ? Start(display, {self, "--bare"}, home) : Start(display, {vexmir}, home);
+            Child child =
+                which == 0 ? Start(display, {self, "--bare"}, home) : Start(display, {vexmir}, home);
             if (run > 0) (which == 0 ? bare : vexmirStart).push_back(child.mappedAfter);  // run 0 warms up
             Stop(child);
         }
@@ -235,8 +236,8 @@ int RunBench(int megabytes, int runs) {
     for (int run = 0; run < typingRuns; ++run) {
         for (int which = 0; which < 2; ++which) {
             const std::string home = MakeHome(root, homes++);
-            Child child =
-                which == 0 ? Start(display, {self, "--bare", file}, home) : Start(display, {vexmir, file}, home);
+            Child child = which == 0 ? Start(display, {self, "--bare", file}, home)
+                                     : Start(display, {vexmir, file}, home);
             WaitIdle(child.pid, 1.0, 120);
             const Typing typing = TypeInto(display, child);
             (which == 0 ? bareCpu : ourCpu).push_back(typing.cpu);
@@ -249,8 +250,9 @@ int RunBench(int megabytes, int runs) {
                 Median(bareCpu), Median(bareCpu) * 5, Median(bareTail));
     std::printf("  vexmir                 CPU %6.3f s (%.2f ms/key)  busy after last key %6.3f s\n",
                 Median(ourCpu), Median(ourCpu) * 5, Median(ourTail));
-    std::printf("  CPU ratio %.2fx (target <= 2x); busy after last key ratio %.2fx (target: no longer than bare)\n",
-                Median(ourCpu) / std::max(1e-3, Median(bareCpu)), Median(ourTail) / std::max(1e-3, Median(bareTail)));
+    std::printf(
+        "  CPU ratio %.2fx (target <= 2x); busy after last key ratio %.2fx (target: no longer than bare)\n",
+        Median(ourCpu) / std::max(1e-3, Median(bareCpu)), Median(ourTail) / std::max(1e-3, Median(bareTail)));
 
     std::system(("rm -rf '" + root + "'").c_str());
     XCloseDisplay(display);

@@ -10,7 +10,8 @@ if [ "${1:-}" = "--fix" ]; then
     exit 0
 fi
 if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/vx-format.$$; then
-    grep -o '^[^:]*' /tmp/vx-format.$$ | sort -u | sed 's/^/not formatted: /' >&2
+    grep -oE '^[^ :]+:[0-9]+:[0-9]+: (error|warning)' /tmp/vx-format.$$ | cut -d: -f1 | sort -u |
+        sed 's/^/not formatted: /' >&2
     rm -f /tmp/vx-format.$$
     echo "Run scripts/check_format.sh --fix to format them." >&2
     exit 1
