@@ -24,19 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "editor/edit.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Peak resident memory of this process in MB.
 double PeakMB() {
@@ -136,7 +127,7 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
         wxYield();
         stc->SetUndoCollection(false);
         ResetPeak();
-        double t0 = Now();
+        double t0 = vxbench::Now();
         {
             FILE* file = fopen(input.c_str(), "rb");
             if (!file) return 2;
@@ -149,31 +140,31 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
             stc->SetModEventMask(0);
             stc->AddTextRaw(bytes.data(), static_cast<int>(bytes.size()));
         }
-        loadSeconds = Now() - t0;
+        loadSeconds = vxbench::Now() - t0;
         loadPeak = PeakMB();
         ResetPeak();
-        t0 = Now();
+        t0 = vxbench::Now();
         {
             const wxCharBuffer raw = stc->GetTextRaw();
             FILE* file = fopen(output.c_str(), "wb");
             if (!file || fwrite(raw.data(), 1, raw.length(), file) != raw.length()) return 2;
             fclose(file);
         }
-        saveSeconds = Now() - t0;
+        saveSeconds = vxbench::Now() - t0;
         savePeak = PeakMB();
     } else {
         Vx_Edit* edit = new Vx_Edit(frame);
         frame->Show();
         wxYield();
         ResetPeak();
-        double t0 = Now();
+        double t0 = vxbench::Now();
         if (!edit->LoadFile(input, encoding)) return 3;
-        loadSeconds = Now() - t0;
+        loadSeconds = vxbench::Now() - t0;
         loadPeak = PeakMB();
         ResetPeak();
-        t0 = Now();
+        t0 = vxbench::Now();
         if (edit->SaveFile(output, false) != SaveTextResult::kOk) return 4;
-        saveSeconds = Now() - t0;
+        saveSeconds = vxbench::Now() - t0;
         savePeak = PeakMB();
     }
     const bool same = SameFiles(input, output);
@@ -254,16 +245,9 @@ Result Median(int runs, Run run) {
 
 int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[1]) == "--case") {
-        wxApp::SetInstance(new BenchApp);
-        int wxArgc = 1;
-        if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) return 1;
-        wxLog::SetActiveTarget(new wxLogStderr);
-        int code;
-        {
-            wxEventLoop loop;
-            wxEventLoopActivator activator(&loop);
-            code = RunCase(argv[2], argv[3], argv[4], argv[5]);
-        }
+        const int code =
+            vxbench::RunInEventLoop(argv, [&] { return RunCase(argv[2], argv[3], argv[4], argv[5]); });
+        if (code < 0) return 1;
         // Leave without tearing down a 100 MB document: the process ends anyway.
         fflush(stdout);
         _exit(code);

@@ -25,22 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "editor/edit.h"
 
 namespace {
 
 // Answering a keystroke within this time counts as usable.
 constexpr double kTargetSeconds = 0.5;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Minified JSON on one line, as produced by tools: short keys, numbers,
 // strings, brackets and braces.
@@ -83,10 +74,10 @@ void PaintAndSettle(wxWindow* window) {
 
 // Types one character at the caret as the keyboard would, then paints.
 double Keystroke(wxStyledTextCtrl* stc) {
-    const double t0 = Now();
+    const double t0 = vxbench::Now();
     stc->AddText("x");
     PaintAndSettle(stc);
-    return Now() - t0;
+    return vxbench::Now() - t0;
 }
 
 // --- one case, in the child ------------------------------------------------
@@ -101,15 +92,15 @@ int RunCase(const std::string& kind, const std::string& input) {
         stc = edit;
         frame->Show();
         PaintAndSettle(frame);
-        const double t0 = Now();
+        const double t0 = vxbench::Now();
         if (!edit->LoadFile(input, "UTF-8")) return 3;
-        load = Now() - t0;
+        load = vxbench::Now() - t0;
     } else {
         stc = new wxStyledTextCtrl(frame);
         if (kind == "bare-doc-cache") stc->SetLayoutCache(wxSTC_CACHE_DOCUMENT);
         frame->Show();
         PaintAndSettle(frame);
-        const double t0 = Now();
+        const double t0 = vxbench::Now();
         FILE* file = fopen(input.c_str(), "rb");
         if (!file) return 2;
         fseeko(file, 0, SEEK_END);
@@ -123,13 +114,13 @@ int RunCase(const std::string& kind, const std::string& input) {
         stc->SetUndoCollection(true);
         stc->SetModEventMask(wxSTC_MODEVENTMASKALL);
         stc->GotoPos(0);
-        load = Now() - t0;
+        load = vxbench::Now() - t0;
     }
     printf("# loaded in %.3f s\n", load);
     fflush(stdout);
-    double t0 = Now();
+    double t0 = vxbench::Now();
     PaintAndSettle(stc);
-    const double firstPaint = Now() - t0;
+    const double firstPaint = vxbench::Now() - t0;
     printf("# first paint %.3f s\n", firstPaint);
     fflush(stdout);
 
@@ -143,10 +134,10 @@ int RunCase(const std::string& kind, const std::string& input) {
     const double keyAtStart = keys[1];
     printf("# key at start %.3f s\n", keyAtStart);
     fflush(stdout);
-    t0 = Now();
+    t0 = vxbench::Now();
     stc->DocumentEnd();
     PaintAndSettle(stc);
-    const double moveToEnd = Now() - t0;
+    const double moveToEnd = vxbench::Now() - t0;
     printf("# move to end %.3f s\n", moveToEnd);
     fflush(stdout);
     const double keyAtEnd = Keystroke(stc);
@@ -207,16 +198,8 @@ Result RunChild(const char* self, const std::string& kind, const std::string& in
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--case") {
-        wxApp::SetInstance(new BenchApp);
-        int wxArgc = 1;
-        if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) return 1;
-        wxLog::SetActiveTarget(new wxLogStderr);
-        int code;
-        {
-            wxEventLoop loop;
-            wxEventLoopActivator activator(&loop);
-            code = RunCase(argv[2], argv[3]);
-        }
+        const int code = vxbench::RunInEventLoop(argv, [&] { return RunCase(argv[2], argv[3]); });
+        if (code < 0) return 1;
         fflush(stdout);
         _exit(code);
     }

@@ -18,21 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "config/config.h"
 #include "mainframe/main_frame.h"
 #include "tabs/open_file_set.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 void Pump() {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -44,11 +35,11 @@ void Pump() {
 }
 
 double StatAll(const std::vector<std::string>& paths) {
-    const double start = Now();
+    const double start = vxbench::Now();
     struct stat st;
     int found = 0;
     for (const std::string& path : paths) found += ::stat(path.c_str(), &st) == 0;
-    const double elapsed = Now() - start;
+    const double elapsed = vxbench::Now() - start;
     if (found) fprintf(stderr, "%d of the paths exist\n", found);
     return elapsed;
 }
@@ -67,11 +58,11 @@ double Restore(const std::vector<std::string>& paths) {
                                    wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
     frame->Show();
     Pump();
-    const double start = Now();
+    const double start = vxbench::Now();
     config.SetPath("/ReloadFiles");
     RestoreOpenFiles(config, *frame);
     Pump();
-    const double elapsed = Now() - start;
+    const double elapsed = vxbench::Now() - start;
     frame->Destroy();
     Pump();
     g_config = nullptr;
@@ -83,38 +74,31 @@ double Restore(const std::vector<std::string>& paths) {
 int main(int argc, char** argv) {
     const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    wxApp::SetInstance(new BenchApp);
-    int wxArgc = 1;
-    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "cannot bring up the toolkit: is there a display (xvfb-run -a)?\n");
-        return 1;
-    }
-    wxLog::SetActiveTarget(new wxLogStderr);
+    const int code = vxbench::RunInEventLoop(argv, [&] {
+        char folderTemplate[] = "/tmp/vx_bench_restore_XXXXXX";
+        const char* folder = mkdtemp(folderTemplate);
+        if (!folder) return 1;
+        std::vector<std::string> paths;
+        for (int i = 0; i < entries; ++i)
+            paths.push_back(std::string(folder) + "/gone/missing" + std::to_string(i) + ".txt");
 
-    char folderTemplate[] = "/tmp/vx_bench_restore_XXXXXX";
-    const char* folder = mkdtemp(folderTemplate);
-    if (!folder) return 1;
-    std::vector<std::string> paths;
-    for (int i = 0; i < entries; ++i)
-        paths.push_back(std::string(folder) + "/gone/missing" + std::to_string(i) + ".txt");
-
-    double stat = 1e9, restore = 1e9;
-    {
-        wxEventLoop loop;
-        wxEventLoopActivator activator(&loop);
+        double stat = 1e9, restore = 1e9;
         for (int run = 0; run < runs; ++run) {
             stat = std::min(stat, StatAll(paths));
             restore = std::min(restore, Restore(paths));
         }
-    }
-    ::rmdir(folder);
+        ::rmdir(folder);
 
-    printf("bench_restore: %d stored entries that do not exist, best of %d runs\n", entries, runs);
-    printf("%-40s %10s %8s\n", "", "seconds", "ratio");
-    printf("%-40s %10.4f %8.1f\n", "stat(2) of every path (baseline)", stat, 1.0);
-    printf("%-40s %10.4f %8.1f  (target <= 50)\n", "restore into the main window", restore, restore / stat);
-    fflush(stdout);
+        printf("bench_restore: %d stored entries that do not exist, best of %d runs\n", entries, runs);
+        printf("%-40s %10s %8s\n", "", "seconds", "ratio");
+        printf("%-40s %10.4f %8.1f\n", "stat(2) of every path (baseline)", stat, 1.0);
+        printf("%-40s %10.4f %8.1f  (target <= 50)\n", "restore into the main window", restore,
+               restore / stat);
+        fflush(stdout);
+        return 0;
+    });
+    if (code < 0) return 1;
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return 0;
+    return code;
 }
