@@ -41,12 +41,6 @@ char** KeepCommandLine(int argc, char** argv) {
     return g_toolkitArgv.data();
 }
 
-void ForgetCommandLine() {
-    g_rawArguments.clear();
-    g_toolkitArguments.clear();
-    g_toolkitArgv.clear();
-}
-
 void GetCommandLineFiles(int argc, const wxArrayString& argv, wxArrayString& files) {
     files.Clear();
     wxArrayString arguments;

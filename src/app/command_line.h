@@ -5,9 +5,8 @@
 
 // Keeps the arguments as the system gave them (file names are bytes) and
 // returns the argument vector to hand to the toolkit, in which every
-// argument is valid UTF-8. It stays valid until ForgetCommandLine.
+// argument is valid UTF-8, valid for the rest of the run.
 char** KeepCommandLine(int argc, char** argv);
-void ForgetCommandLine();
 // Clears files, then appends each argument after the program name normalised
 // as a file name (".", ".." and "~" resolved, absolute against the current
 // folder), in order. The kept arguments, when there are any, give the names

@@ -73,8 +73,8 @@ int OpenRegularFile(const wxString& fileName) {
 }
 
 // Reads the file into bytes; false when it cannot be read, is not a regular
-// file or holds more than maxBytes.
-bool ReadWholeFile(const wxString& fileName, std::string& bytes, long maxBytes = kMaxDocumentBytes) {
+// file or holds more than a settings document may.
+bool ReadWholeFile(const wxString& fileName, std::string& bytes) {
     int fd = OpenRegularFile(fileName);
     if (fd < 0) return false;
     bytes.clear();
@@ -88,7 +88,7 @@ bool ReadWholeFile(const wxString& fileName, std::string& bytes, long maxBytes =
             break;
         }
         bytes.append(block, static_cast<size_t>(got));
-        if (static_cast<long>(bytes.size()) > maxBytes) {
+        if (static_cast<long>(bytes.size()) > kMaxDocumentBytes) {
             ok = false;
             break;
         }
