@@ -19,6 +19,19 @@ wxString GetAppDir() {
     return appDir;
 }
 
+namespace {
+
+// $XDG_<kind>_HOME, or the fallback below the home folder when unset or not
+// absolute.
+wxString XdgHome(const char* variable, const char* fallback) {
+    wxString home;
+    if (!wxGetEnv(variable, &home) || home.empty() || !wxIsAbsolutePath(home))
+        home = wxGetHomeDir() + fallback;
+    return home;
+}
+
+}  // namespace
+
 wxString GetSettingsFileName() {
     wxString fromEnvironment;
     if (wxGetEnv("VEXMIR_SETTINGS", &fromEnvironment) && !fromEnvironment.empty()) {
@@ -28,10 +41,7 @@ wxString GetSettingsFileName() {
     }
     wxString appDir = GetAppDir();
     if (::access(appDir.fn_str(), W_OK) == 0) return appDir + g_appName + ".xml";
-    wxString configHome;
-    if (!wxGetEnv("XDG_CONFIG_HOME", &configHome) || configHome.empty() || !wxIsAbsolutePath(configHome))
-        configHome = wxGetHomeDir() + "/.config";
-    wxString folder = configHome + "/vexmir";
+    wxString folder = XdgHome("XDG_CONFIG_HOME", "/.config") + "/vexmir";
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     return folder + "/" + g_appName + ".xml";
 }
@@ -46,4 +56,12 @@ wxString GetDataDir() {
     wxString installed = wxString::FromUTF8(VX_INSTALL_DATADIR);
     if (wxFileName::DirExists(installed)) return installed;
     return wxString();
+}
+
+wxString GetUserThemesDir(const wxString& settingsFile) {
+    const wxString settingsFolder = wxFileName(settingsFile).GetPath();
+    const wxString configFolder = XdgHome("XDG_CONFIG_HOME", "/.config") + "/vexmir";
+    if (!settingsFolder.empty() && wxFileName::DirName(settingsFolder) != wxFileName::DirName(configFolder))
+        return settingsFolder + "/themes";
+    return XdgHome("XDG_DATA_HOME", "/.local/share") + "/vexmir/themes";
 }

@@ -12,3 +12,7 @@ wxString GetSettingsFileName();
 // The folder of the shipped data: <appdir>/data when present (the build
 // tree), else the installation's share/vexmir, else empty.
 wxString GetDataDir();
+// Where the user's copy of the shipped theme packages lives: beside the
+// settings file when the settings live where $VEXMIR_SETTINGS or a writable
+// program folder put them, else $XDG_DATA_HOME/vexmir/themes.
+wxString GetUserThemesDir(const wxString& settingsFile);

@@ -301,6 +301,11 @@ Vx_ConfigPath::Vx_ConfigPath(Vx_Config& config, const wxString& path)
     config.SetPath(path);
 }
 
+Vx_ConfigPath::Vx_ConfigPath(Vx_Config& config, const Vx_ConfigIterator& element)
+    : m_config(config), m_previous(config.m_current) {
+    config.SetCurrent(element, false);
+}
+
 Vx_ConfigPath::~Vx_ConfigPath() { m_config.m_current = m_previous ? m_previous : m_config.m_root; }
 
 Vx_Config& Vx_Config::SetPath(const wxString& path) {

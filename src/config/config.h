@@ -74,6 +74,8 @@ public:
     bool FindPath(const wxString& path, const wxString& attribute, const wxString& value);
     void SetPathWithAttribute(const wxString& path, const wxString& attribute, const wxString& value);
     void SetCurrent(const Vx_ConfigIterator& iterator, bool parent);
+    // The cursor's element as a position to come back to.
+    Vx_ConfigIterator CurrentElement() { return Vx_ConfigIterator{this, m_current}; }
 
     // Values on the cursor's element.
     wxString ReadString(const wxString& name, const wxString& defaultValue) const;
@@ -126,6 +128,8 @@ private:
 class Vx_ConfigPath {
 public:
     Vx_ConfigPath(Vx_Config& config, const wxString& path);
+    // The cursor on an element found by a child walk (of this document).
+    Vx_ConfigPath(Vx_Config& config, const Vx_ConfigIterator& element);
     ~Vx_ConfigPath();
     Vx_ConfigPath(const Vx_ConfigPath&) = delete;
     Vx_ConfigPath& operator=(const Vx_ConfigPath&) = delete;

@@ -10,6 +10,7 @@
 #include "documents/etext_format_doc.h"
 
 class wxMenu;
+class Vx_Config;
 class Vx_SyntaxDef;
 class Vx_SyntaxStyle;
 
@@ -141,17 +142,32 @@ public:
     // --- options ---
     bool IsTrimOnSave() const { return m_trimOnSave; }
     void SetTrimOnSave(bool on) { m_trimOnSave = on; }
-    void SetMarkBracePair(bool on) { m_markBracePair = on; }
+    bool IsFoldAllOnOpen() const { return m_foldAllOnOpen; }
     // The line-number margin is wanted; its width follows the line count
     // when the width is dynamic.
     bool IsShowLineNumbersOption() const { return m_showLineNumbers; }
-    void SetShowLineNumbersOption(bool on) { m_showLineNumbers = on; }
     bool IsDynamicLineNumberWidth() const { return m_dynamicLineNumberWidth; }
-    void SetDynamicLineNumberWidth(bool on) { m_dynamicLineNumberWidth = on; }
     // Fixed line-number margin width in pixels.
     int GetLineNumberWidth() const { return m_lineNumberWidth; }
+    void SetLineNumberWidth(int pixels);
     // Only the active editor stores view changes.
     bool IsActive() const { return m_active; }
+
+    // View setters: each applies the change, then stores it into the option
+    // set of the editor's syntax (only in the active editor), so that every
+    // editor of that syntax follows.
+    void ShowWrapSymbol(bool on);
+    void ShowWhiteSpace(bool on);
+    void ShowEndOfLine(bool on);
+    void ShowLineNumbers(bool on);
+    void SetDynamicLineNumberWidth(bool on);
+    void ShowCaretLine(bool on);
+    void SetMarkBracePair(bool on);
+    void SetWrap(bool on);
+
+    // Applies the working options document of a syntax: the special styles
+    // and then the editor options, storing nothing.
+    void ApplyWorkingOptions(Vx_Config& working);
 
     // Menu popped up on right click, owned by the main window.
     wxMenu* GetContextMenu() const { return m_contextMenu; }
@@ -169,6 +185,8 @@ protected:
 
 private:
     static int DefaultEncodingIndex();
+    void ApplyOptions(Vx_Config& working);
+    void DefineFoldMarkers(int symbolStyle);
     int LineNumberDigitWidth();
     // Moves the caret to a line found by a marker search; false for -1.
     bool GotoMarkedLine(int line);

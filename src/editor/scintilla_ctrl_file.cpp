@@ -186,6 +186,9 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     GotoLine(0);
     EnsureVisible(0);
 
+    // The options of the file's syntax (folding on open among them) are in
+    // force from the start.
+    RefreshSyntaxStyling();
     if (m_foldAllOnOpen) FoldAll(wxSTC_FOLDACTION_CONTRACT);
 
     UpdateLineNumberMargin();

@@ -1,6 +1,8 @@
-// Syntax and style-sheet selection of the editor component and the lazy
-// refresh of its styling.
+// Syntax and style-sheet selection of the editor component, the lazy
+// refresh of its styling and the storing of view options.
+#include "config/config.h"
 #include "editor/scintilla_ctrl.h"
+#include "syntax/apply_syntax.h"
 #include "syntax/syntax_theme_package.h"
 
 namespace {
@@ -20,12 +22,8 @@ Vx_SyntaxThemePackage* CurrentPackage() {
 void Vx_ScintillaCtrl::SetSyntax(int syntaxIndex, int styleIndex, bool persist) {
     m_syntaxIndex = syntaxIndex;
     m_styleIndex = styleIndex;
-    if (Vx_SyntaxThemePackage* package = CurrentPackage()) {
-        // An index outside the list means the package's default syntax; the
-        // style sheet falls back to the package's default likewise.
-        if (!package->GetSyntax(m_syntaxIndex)) m_syntaxIndex = package->GetDefaultSyntaxIndex();
-        if (!package->GetStyle(m_styleIndex)) m_styleIndex = package->GetDefaultStyleIndex();
-    }
+    if (Vx_SyntaxThemePackage* package = CurrentPackage())
+        package->ResolveSyntax(m_syntaxIndex, m_styleIndex, persist);
     m_syntaxRevision = 0;
     m_styleRevision = 0;
 }
@@ -52,13 +50,18 @@ Vx_SyntaxStyle* Vx_ScintillaCtrl::GetStyleSheet() const {
 }
 
 wxString Vx_ScintillaCtrl::GetSyntaxDescription() const {
-    // Packages hold no syntax definitions yet, so there is nothing to describe.
-    return wxString();
+    const Vx_SyntaxDef* syntax = GetSyntaxDef();
+    return syntax ? syntax->GetDescription() : wxString();
 }
 
 void Vx_ScintillaCtrl::RefreshSyntaxStyling() {
-    Vx_SyntaxDef* syntax = GetSyntaxDef();
-    Vx_SyntaxStyle* style = GetStyleSheet();
+    Vx_SyntaxThemePackage* package = CurrentPackage();
+    Vx_SyntaxDef* syntax = package ? package->GetSyntax(m_syntaxIndex) : nullptr;
+    Vx_SyntaxStyle* style = nullptr;
+    if (package) {
+        style = package->GetStyle(m_styleIndex);
+        if (!style && package->GetDefaultStyleIndex() >= 0) style = package->GetDefaultStyle();
+    }
     if (!syntax || !style) {
         // Clear once, not on every caret move: clearing restyles the whole
         // text and drops fold levels.
@@ -69,8 +72,13 @@ void Vx_ScintillaCtrl::RefreshSyntaxStyling() {
         }
         return;
     }
-    // Applying a syntax and style sheet arrives with syntax definitions;
-    // the packages of this build hold none.
+    if (syntax->GetRevision() == m_syntaxRevision && style->GetRevision() == m_styleRevision) return;
+    std::unique_ptr<Vx_Config> working = ApplySyntax(*syntax, *this, package->GetConfig(), *style);
+    ApplyWorkingOptions(*working);
+    // No styling pass over the text here: the component styles what it
+    // shows as it paints, so a large file costs no more than a small one.
+    m_syntaxRevision = syntax->GetRevision();
+    m_styleRevision = style->GetRevision();
 }
 
 bool Vx_ScintillaCtrl::RefreshOnIdle() {
@@ -79,9 +87,17 @@ bool Vx_ScintillaCtrl::RefreshOnIdle() {
 }
 
 void Vx_ScintillaCtrl::StoreViewOption(const wxString& group, const wxString& key, int value) {
-    // Options are written into the selected syntax's file; without one there
-    // is nowhere to store them.
-    if (!m_active || !GetSyntaxDef()) return;
+    if (!m_active) return;
+    Vx_SyntaxThemePackage* package = CurrentPackage();
+    Vx_SyntaxDef* syntax = package ? package->GetSyntax(m_syntaxIndex) : nullptr;
+    if (!syntax) return;
+    Vx_ConfigNode node = package->GetSyntaxOptions(*syntax);
+    if (!node) return;
+    {
+        Vx_ConfigPath options(*node.config, node.element);
+        Vx_ConfigPath(*node.config, group)->WriteInt(key, value);
+    }
+    package->CommitSyntaxOptions(node.config, *syntax);
 }
 
 void Vx_ScintillaCtrl::StoreViewOption(const wxString& group, const wxString& key, bool value) {

@@ -242,7 +242,7 @@ class LineNumberTest : public EditTest {
 protected:
     void SetUp() override {
         EditTest::SetUp();
-        m_edit->SetShowLineNumbersOption(true);
+        m_edit->ShowLineNumbers(true);
         m_edit->SetDynamicLineNumberWidth(true);
         m_digit = m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9");
     }
@@ -276,7 +276,7 @@ TEST_F(LineNumberTest, FixedWidthAndHidden) {
     m_edit->SetDynamicLineNumberWidth(false);
     m_edit->UpdateLineNumberMargin();
     EXPECT_EQ(m_edit->GetLineNumberWidth(), m_edit->GetMarginWidth(kMarginLineNumbers));
-    m_edit->SetShowLineNumbersOption(false);
+    m_edit->ShowLineNumbers(false);
     m_edit->UpdateLineNumberMargin();
     EXPECT_EQ(0, m_edit->GetMarginWidth(kMarginLineNumbers));
     EXPECT_FALSE(m_edit->IsShowLineNumbers());

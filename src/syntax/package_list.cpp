@@ -1,0 +1,127 @@
+// The process-wide list of syntax theme packages: reading it from the
+// settings, registering the shipped packages on a first start, switching the
+// current package and saving at the end.
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+
+#include "config/app_paths.h"
+#include "config/config.h"
+#include "config/history_list.h"
+#include "syntax/syntax_theme_package.h"
+
+namespace {
+
+const char* const kPackagesPath = "/Options/Global/SyntaxThemePackage";
+// The shipped package that is current after a first start.
+const char* const kFirstPackageName = "Light";
+
+// Copies every file below `from` into the same place below `to`, leaving
+// files that are already there alone (they may be the user's own edits).
+// False when a file could not be copied.
+bool CopyMissingFiles(const wxString& from, const wxString& to) {
+    wxArrayString files;
+    wxDir::GetAllFiles(from, &files, wxString(), wxDIR_FILES | wxDIR_DIRS);
+    bool ok = true;
+    for (const wxString& file : files) {
+        wxFileName target(file);
+        target.MakeRelativeTo(from);
+        target.MakeAbsolute(to);
+        if (target.FileExists()) continue;
+        if (!wxFileName::Mkdir(target.GetPath(), 0755, wxPATH_MKDIR_FULL) ||
+            !wxCopyFile(file, target.GetFullPath(), false))
+            ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool RegisterBundledPackages(Vx_Config& config, const wxString& dataDir, const wxString& userDir) {
+    if (dataDir.empty()) return false;
+    const wxString shipped = dataDir + "/themes";
+    if (!wxDir::Exists(shipped)) return false;
+    wxLogNull quiet;  // a folder we cannot write means no colouring, not an error box
+    if (!CopyMissingFiles(shipped, userDir)) return false;
+
+    // The packages are the XML files at the top of the folder.
+    wxArrayString files;
+    wxDir::GetAllFiles(shipped, &files, "*.xml", wxDIR_FILES);
+    files.Sort();
+    std::vector<std::pair<wxString, wxString>> packages;  // name, path
+    for (const wxString& file : files) {
+        const wxString copy = userDir + "/" + wxFileName(file).GetFullName();
+        std::unique_ptr<Vx_Config> document = Vx_Config::OpenExisting(copy, "SyntaxThemePackage", 1);
+        if (!document) continue;
+        const wxString name = Vx_ConfigPath(*document, "/")->ReadString("name", wxString());
+        if (!name.empty()) packages.emplace_back(name, copy);
+    }
+    if (packages.empty()) return false;
+    auto first = std::find_if(packages.begin(), packages.end(),
+                              [](const auto& package) { return package.first == kFirstPackageName; });
+    if (first != packages.end()) std::rotate(packages.begin(), first, first + 1);
+
+    Vx_ConfigPath list(config, kPackagesPath);
+    config.WriteString("name", packages.front().first);
+    Vx_ConfigIterator it;
+    for (const auto& package : packages) {
+        config.AppendChild("SyntaxPackage", it);
+        Vx_ConfigPath entry(config, it);
+        config.WriteString("name", package.first);
+        config.WriteString("path", package.second);
+    }
+    return true;
+}
+
+void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config) {
+    s_packages.clear();
+    bool named = false;
+    {
+        Vx_ConfigPath packages(config, kPackagesPath);
+        Vx_ConfigIterator it;
+        named = config.NextChild("SyntaxPackage", it);
+    }
+    if (!named) RegisterBundledPackages(config, GetDataDir(), GetUserThemesDir(config.GetFileName()));
+
+    Vx_ConfigPath packages(config, kPackagesPath);
+    const wxString selected = config.ReadString("name", wxString());
+    int selectedIndex = -1;
+    Vx_ConfigIterator it;
+    while (config.NextChild("SyntaxPackage", it)) {
+        Vx_ConfigPath entry(config, it);
+        const wxString name = config.ReadString("name", wxString());
+        s_packages.push_back(std::make_unique<Vx_SyntaxThemePackage>(config.ReadString("path", wxString()), name));
+        if (name == selected) selectedIndex = static_cast<int>(s_packages.size()) - 1;
+    }
+    if (s_packages.empty()) s_packages.push_back(std::make_unique<Vx_SyntaxThemePackage>(wxString(), "None"));
+    s_currentPackageIndex = selectedIndex >= 0 ? selectedIndex : 0;
+    s_currentPackage = s_packages[static_cast<size_t>(s_currentPackageIndex)].get();
+    s_currentPackage->Load(false);
+}
+
+bool Vx_SyntaxThemePackage::SwitchPackage(int n, Vx_Config& config, const HistoryList* outgoingHistory) {
+    if (n < 0 || n >= static_cast<int>(s_packages.size())) return false;
+    if (Vx_SyntaxThemePackage* outgoing = s_currentPackage) {
+        if (outgoingHistory) outgoing->SaveSyntaxHistory(*outgoingHistory);
+        if (outgoing->m_syntaxes) outgoing->m_syntaxes->SaveAllChanged(true);
+        outgoing->Save();
+    }
+    s_currentPackageIndex = n;
+    s_currentPackage = s_packages[static_cast<size_t>(n)].get();
+    Vx_ConfigPath(config, kPackagesPath)->WriteString("name", s_currentPackage->GetName());
+    if (!s_currentPackage->IsLoaded()) s_currentPackage->Load(false);
+    return true;
+}
+
+void Vx_SyntaxThemePackage::SavePackagesAndDestroy() {
+    if (Vx_SyntaxThemePackage* current = s_currentPackage) {
+        if (current->m_syntaxes) current->m_syntaxes->SaveAllChanged(true);
+        current->Save();
+    }
+    while (!s_packages.empty()) s_packages.pop_back();
+    s_currentPackage = nullptr;
+    s_currentPackageIndex = -1;
+}
