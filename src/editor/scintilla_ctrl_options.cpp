@@ -20,13 +20,13 @@ constexpr int kMinZoom = -10;
 constexpr int kMaxZoom = 20;
 
 // Folding markers by symbol style, in the order they are defined.
-const int kFoldMarkers[] = {wxSTC_MARKNUM_FOLDEROPEN,    wxSTC_MARKNUM_FOLDER,        wxSTC_MARKNUM_FOLDERSUB,
-                            wxSTC_MARKNUM_FOLDERTAIL,    wxSTC_MARKNUM_FOLDEREND,     wxSTC_MARKNUM_FOLDEROPENMID,
+const int kFoldMarkers[] = {wxSTC_MARKNUM_FOLDEROPEN,   wxSTC_MARKNUM_FOLDER,    wxSTC_MARKNUM_FOLDERSUB,
+                            wxSTC_MARKNUM_FOLDERTAIL,   wxSTC_MARKNUM_FOLDEREND, wxSTC_MARKNUM_FOLDEROPENMID,
                             wxSTC_MARKNUM_FOLDERMIDTAIL};
 const int kFoldSymbols[4][7] = {
     // boxes
-    {wxSTC_MARK_BOXMINUS, wxSTC_MARK_BOXPLUS, wxSTC_MARK_VLINE, wxSTC_MARK_LCORNER, wxSTC_MARK_BOXPLUSCONNECTED,
-     wxSTC_MARK_BOXMINUSCONNECTED, wxSTC_MARK_TCORNER},
+    {wxSTC_MARK_BOXMINUS, wxSTC_MARK_BOXPLUS, wxSTC_MARK_VLINE, wxSTC_MARK_LCORNER,
+     wxSTC_MARK_BOXPLUSCONNECTED, wxSTC_MARK_BOXMINUSCONNECTED, wxSTC_MARK_TCORNER},
     // circles
     {wxSTC_MARK_CIRCLEMINUS, wxSTC_MARK_CIRCLEPLUS, wxSTC_MARK_VLINE, wxSTC_MARK_LCORNERCURVE,
      wxSTC_MARK_CIRCLEPLUSCONNECTED, wxSTC_MARK_CIRCLEMINUSCONNECTED, wxSTC_MARK_TCORNER},
@@ -38,9 +38,9 @@ const int kFoldSymbols[4][7] = {
      wxSTC_MARK_ARROWDOWN, wxSTC_MARK_BACKGROUND},
 };
 
-const char* const kFoldProperties[] = {"fold",         "fold.html",    "fold.html.preprocessor",
-                                       "fold.comment.python", "fold.quotes.python", "fold.comment",
-                                       "fold.compact", "fold.at.else", "fold.preprocessor"};
+const char* const kFoldProperties[] = {
+    "fold",         "fold.html",    "fold.html.preprocessor", "fold.comment.python", "fold.quotes.python",
+    "fold.comment", "fold.compact", "fold.at.else",           "fold.preprocessor"};
 
 // The cursor on a group of the working /Options for the life of this object.
 class OptionGroup {
@@ -53,7 +53,8 @@ private:
     Vx_ConfigPath m_path;
 };
 
-wxColour ReadStyleColour(Vx_Config& working, const char* element, const char* attribute, const wxColour& fallback) {
+wxColour ReadStyleColour(Vx_Config& working, const char* element, const char* attribute,
+                         const wxColour& fallback) {
     if (!working.HasPath(wxString("/Styles/") + element)) return fallback;
     return Vx_ConfigPath(working, wxString("/Styles/") + element)->ReadColour(attribute, fallback);
 }
@@ -78,24 +79,28 @@ void Vx_ScintillaCtrl::ApplyWorkingOptions(Vx_Config& working) {
         SetSelBackground(true, ReadStyleColour(working, "Selection", "bg", wxColour(192, 192, 192)));
         SetCaretLineBackground(ReadStyleColour(working, "CaretLine", "bg", *wxBLUE));
         SetCaretForeground(ReadStyleColour(working, "Caret", "color", *wxBLACK));
-        SetCaretWidth(working.HasPath("/Styles/Caret") ? Vx_ConfigPath(working, "/Styles/Caret")->ReadInt("width", 1)
-                                                       : 1);
+        SetCaretWidth(working.HasPath("/Styles/Caret")
+                          ? Vx_ConfigPath(working, "/Styles/Caret")->ReadInt("width", 1)
+                          : 1);
         int indicatorStyle = working.HasPath("/Styles/SearchHighlight")
                                  ? Vx_ConfigPath(working, "/Styles/SearchHighlight")->ReadInt("style", 7)
                                  : 7;
         if (indicatorStyle < 0 || indicatorStyle > 7) indicatorStyle = wxSTC_INDIC_ROUNDBOX;
-        IndicatorSetForeground(kIndicatorSearch, ReadStyleColour(working, "SearchHighlight", "color", *wxRED));
+        IndicatorSetForeground(kIndicatorSearch,
+                               ReadStyleColour(working, "SearchHighlight", "color", *wxRED));
         IndicatorSetStyle(kIndicatorSearch, indicatorStyle);
         IndicatorSetUnder(kIndicatorSearch, false);
-        for (const auto& [element, style] : {std::pair<const char*, int>{"BraceHighlight", wxSTC_STYLE_BRACELIGHT},
-                                             std::pair<const char*, int>{"BraceBadLight", wxSTC_STYLE_BRACEBAD}}) {
+        for (const auto& [element, style] :
+             {std::pair<const char*, int>{"BraceHighlight", wxSTC_STYLE_BRACELIGHT},
+              std::pair<const char*, int>{"BraceBadLight", wxSTC_STYLE_BRACEBAD}}) {
             Vx_StyleAttr record;
             const wxString path = wxString("/Styles/") + element;
             if (working.HasPath(path)) record.ReadAttributes(*Vx_ConfigPath(working, path));
             record.ApplyToStyle(*this, style);
         }
         SetFoldMarginColour(true, ReadStyleColour(working, "FoldMargin", "color", wxColour(192, 192, 192)));
-        SetFoldMarginHiColour(true, ReadStyleColour(working, "FoldMargin", "HiColor", wxColour(192, 192, 192)));
+        SetFoldMarginHiColour(true,
+                              ReadStyleColour(working, "FoldMargin", "HiColor", wxColour(192, 192, 192)));
         SetEdgeColour(ReadStyleColour(working, "EdgeColor", "color", *wxLIGHT_GREY));
     }
 
@@ -126,14 +131,17 @@ void Vx_ScintillaCtrl::ApplyOptions(Vx_Config& working) {
         ShowCaretLine(view.Bool("ShowCaretLine", true));
         SetIndentationGuides(view.Bool("ShowIndentationGuides", true) ? wxSTC_IV_REAL : wxSTC_IV_NONE);
         const int edgeMode = view.Int("EdgeMode", 0);
-        SetEdgeMode(edgeMode == wxSTC_EDGE_LINE || edgeMode == wxSTC_EDGE_BACKGROUND ? edgeMode : wxSTC_EDGE_NONE);
+        SetEdgeMode(edgeMode == wxSTC_EDGE_LINE || edgeMode == wxSTC_EDGE_BACKGROUND ? edgeMode
+                                                                                     : wxSTC_EDGE_NONE);
         SetEdgeColumn(std::max(0, view.Int("EdgeColumn", 80)));
         SetWrap(view.Bool("WrapMode", false));
-        SetProperty("styling.within.preprocessor", view.Bool("styling.within.preprocessor", false) ? "1" : "0");
+        SetProperty("styling.within.preprocessor",
+                    view.Bool("styling.within.preprocessor", false) ? "1" : "0");
     }
     {
         OptionGroup fold(working, "Fold");
-        for (const char* property : kFoldProperties) SetProperty(property, fold.Bool(property, true) ? "1" : "0");
+        for (const char* property : kFoldProperties)
+            SetProperty(property, fold.Bool(property, true) ? "1" : "0");
         SetFoldFlags(fold.Bool("UnderFoldLine", true) ? wxSTC_FOLDFLAG_LINEAFTER_CONTRACTED : 0);
     }
     {

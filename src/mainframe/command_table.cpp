@@ -258,13 +258,19 @@ wxMenu* BuildSyntaxMenu(wxMenu*& theme, wxMenu*& style, wxMenu*& syntaxList) {
     const int themeCount = std::min(static_cast<int>(Vx_SyntaxThemePackage::s_packages.size()),
                                     Vx_Cmd::kThemeLast - Vx_Cmd::kThemeFirst + 1);
     for (int i = 0; i < themeCount; ++i) {
-        theme->AppendRadioItem(Vx_Cmd::kThemeFirst + i, Vx_SyntaxThemePackage::s_packages[i]->GetName());
+        wxString label = Vx_SyntaxThemePackage::s_packages[i]->GetName();
+        label.Replace("&", "&&");
+        theme->AppendRadioItem(Vx_Cmd::kThemeFirst + i, label);
         if (i == Vx_SyntaxThemePackage::s_currentPackageIndex) theme->Check(Vx_Cmd::kThemeFirst + i, true);
     }
     menu->Append(Vx_Cmd::kThemeMenu, _("Theme"), theme);
     style = new wxMenu;
-    menu->Append(Vx_Cmd::kStyleMenu, _("Style"), style);
     syntaxList = new wxMenu;
+    if (const Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage) {
+        package->FillSyntaxMenu(Vx_Cmd::kStyleFirst, style, true);
+        package->FillSyntaxMenu(Vx_Cmd::kSyntaxFirst, syntaxList, false);
+    }
+    menu->Append(Vx_Cmd::kStyleMenu, _("Style"), style);
     menu->Append(Vx_Cmd::kSyntaxMenu, _("Syntax"), syntaxList);
     menu->AppendSeparator();
     // The syntax history appends its entries here (ids from 6760).

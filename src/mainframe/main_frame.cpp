@@ -26,6 +26,7 @@
 #include "mainframe/command_table.h"
 #include "mainframe/file_drop_target.h"
 #include "mainframe/history_menu.h"
+#include "syntax/syntax_theme_package.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/file_identity.h"
 #include "tabs/logs_tab_art.h"
@@ -227,6 +228,8 @@ void Vx_MainFrame::CreateMenusAndBars() {
         std::make_unique<HistoryMenu>(*m_encodingHistory, m_menus->format, Vx_Cmd::kEncodingHistoryFirst);
     m_syntaxHistoryMenu =
         std::make_unique<HistoryMenu>(*m_syntaxHistory, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);
+    if (Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage)
+        package->LoadSyntaxHistory(*m_syntaxHistory);
 }
 
 void Vx_MainFrame::AddPanes() {
@@ -355,6 +358,8 @@ void Vx_MainFrame::SaveSettings() {
         m_recentFiles->Save(config);
     }
     SaveEncodingHistory();
+    if (Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage)
+        package->SaveSyntaxHistory(*m_syntaxHistory);
     Vx_ConfigPath(config, "/EncodingReload")->WriteBool("reload", m_reloadMode);
     Vx_ConfigPath openFiles(config, "/ReloadFiles");
     SaveOpenFiles(m_notebook, config);

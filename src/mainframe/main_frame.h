@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "tabs/caret_pos_store.h"
 #include "tabs/open_file_set.h"
@@ -162,6 +163,12 @@ public:
     const wxString& GetFileListDirectory() const { return m_fileListDirectory; }
     // Runs the command as if chosen from a menu.
     void RunCommand(int id);
+    // Makes package n of the package list current: the outgoing package is
+    // saved, the Style and Syntax menus and the syntax history are rebuilt
+    // and every editor chooses its syntax again in the new package.
+    void SwitchSyntaxPackage(int n);
+    // Every editor of every group, in group order.
+    std::vector<Vx_Edit*> GetAllEditors() const;
     // Pops up menus through this hook (tests replace it: a popup menu blocks).
     std::function<void(wxMenu*)> m_popupHook;
 
@@ -186,6 +193,10 @@ private:
     void OnUpdateViewCommand(wxUpdateUIEvent& event);
     void OnEditorCommand(wxCommandEvent& event);
     void ShowPopup(wxMenu* menu);
+    // Theme, Style and Syntax menus (main_frame_syntax.cpp).
+    void BindSyntaxCommands();
+    void OnSyntaxCommand(wxCommandEvent& event);
+    void OnUpdateSyntaxCommand(wxUpdateUIEvent& event);
 
     // Events.
     void OnClose(wxCloseEvent& event);

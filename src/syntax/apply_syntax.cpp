@@ -11,9 +11,9 @@
 #include "syntax/syntax_def.h"
 #include "syntax/syntax_style.h"
 
-const char* const kSpecialStyleElements[9] = {"LineNumber",      "Selection",     "CaretLine",
-                                               "Caret",           "SearchHighlight", "BraceHighlight",
-                                               "BraceBadLight",   "FoldMargin",    "EdgeColor"};
+const char* const kSpecialStyleElements[9] = {"LineNumber",    "Selection",       "CaretLine",
+                                              "Caret",         "SearchHighlight", "BraceHighlight",
+                                              "BraceBadLight", "FoldMargin",      "EdgeColor"};
 
 namespace {
 
@@ -93,8 +93,8 @@ wxString KeywordText(Vx_Config& config) {
 
 }  // namespace
 
-std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& editor, Vx_Config* packageDocument,
-                                       Vx_SyntaxStyle& styleSheet) {
+std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& editor,
+                                       Vx_Config* packageDocument, Vx_SyntaxStyle& styleSheet) {
     // 1. Unstyled text; both files read when first needed.
     editor.ClearDocumentStyle();
     if (!syntax.IsLoaded()) syntax.Load();
@@ -120,7 +120,8 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
     if (ElementAt layer(syntaxDocument, "/Options/Global/Default"); layer.ok())
         ReadLayer(*syntaxDocument, styleSheet, defaults);
     if (ElementAt themeElement(syntaxDocument, theme); themeElement.ok()) {
-        if (ElementAt layer(syntaxDocument, "Default"); layer.ok()) ReadLayer(*syntaxDocument, styleSheet, defaults);
+        if (ElementAt layer(syntaxDocument, "Default"); layer.ok())
+            ReadLayer(*syntaxDocument, styleSheet, defaults);
     }
 
     // 4. Default style on every style, then the lexer.
@@ -163,7 +164,8 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
         Vx_StyleAttr record;
         styleSheet.Resolve(state.m_link, record);
         for (int n : state.m_styleNumbers) {
-            if (n < 0 || n > kLastStyle || (n >= kFirstPredefinedStyle && n <= kLastPredefinedStyle)) continue;
+            if (n < 0 || n > kLastStyle || (n >= kFirstPredefinedStyle && n <= kLastPredefinedStyle))
+                continue;
             record.ApplyToStyle(editor, n);
         }
     }
@@ -209,9 +211,11 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
         if (ElementAt layer(syntaxDocument, "/Options/Global/Default"); layer.ok())
             MergeSpecialStyles(*syntaxDocument, *working);
         if (ElementAt themeElement(syntaxDocument, theme); themeElement.ok()) {
-            if (ElementAt layer(syntaxDocument, "Default"); layer.ok()) MergeSpecialStyles(*syntaxDocument, *working);
+            if (ElementAt layer(syntaxDocument, "Default"); layer.ok())
+                MergeSpecialStyles(*syntaxDocument, *working);
         }
-        if (ElementAt layer(styleDocument, "/Default"); layer.ok()) MergeSpecialStyles(*styleDocument, *working);
+        if (ElementAt layer(styleDocument, "/Default"); layer.ok())
+            MergeSpecialStyles(*styleDocument, *working);
         if (ElementAt layer(styleDocument, styleSheet.GetGroupElement()); layer.ok())
             MergeSpecialStyles(*styleDocument, *working);
     }

@@ -18,5 +18,5 @@ extern const char* const kSpecialStyleElements[9];
 // holds the default style record, /Options the editor options in force and
 // /Styles the special styles. The control's text is not styled here: the
 // component styles what it shows as it paints.
-std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& editor, Vx_Config* packageDocument,
-                                       Vx_SyntaxStyle& styleSheet);
+std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& editor,
+                                       Vx_Config* packageDocument, Vx_SyntaxStyle& styleSheet);

@@ -4,7 +4,8 @@
 namespace {
 
 // A run of the pattern without stars matches the text at `at`.
-bool RunMatchesAt(const wxString& pattern, size_t runStart, size_t runLength, const wxString& text, size_t at) {
+bool RunMatchesAt(const wxString& pattern, size_t runStart, size_t runLength, const wxString& text,
+                  size_t at) {
     for (size_t i = 0; i < runLength; ++i) {
         const wxUniChar wanted = pattern[runStart + i];
         if (wanted != '?' && wanted != text[at + i]) return false;

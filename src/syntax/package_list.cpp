@@ -93,7 +93,8 @@ void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config) {
     while (config.NextChild("SyntaxPackage", it)) {
         Vx_ConfigPath entry(config, it);
         const wxString name = config.ReadString("name", wxString());
-        s_packages.push_back(std::make_unique<Vx_SyntaxThemePackage>(config.ReadString("path", wxString()), name));
+        s_packages.push_back(
+            std::make_unique<Vx_SyntaxThemePackage>(config.ReadString("path", wxString()), name));
         if (name == selected) selectedIndex = static_cast<int>(s_packages.size()) - 1;
     }
     if (s_packages.empty()) s_packages.push_back(std::make_unique<Vx_SyntaxThemePackage>(wxString(), "None"));

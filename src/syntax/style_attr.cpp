@@ -23,7 +23,8 @@ const char* const kEolFill = "eolfill";
 void ReadColour(const Vx_Config& config, const char* name, wxColour& colour) {
     if (!config.HasAttribute(name)) return;
     bool ok = false;
-    const Vx_Color parsed = Vx_Color::FromString(config.ReadString(name, wxString()), Vx_Color::kAllForms, ok);
+    const Vx_Color parsed =
+        Vx_Color::FromString(config.ReadString(name, wxString()), Vx_Color::kAllForms, ok);
     if (ok && parsed.IsOk()) colour = parsed;
 }
 

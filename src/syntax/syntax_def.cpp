@@ -23,7 +23,9 @@ std::vector<int> ParseStyleNumbers(const wxString& text) {
         const std::string piece = bytes.substr(start, comma - start);
         if (!piece.empty()) {
             const long value = std::strtol(piece.c_str(), nullptr, 10);
-            numbers.push_back(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value));
+            numbers.push_back(value > INT32_MAX   ? INT32_MAX
+                              : value < INT32_MIN ? INT32_MIN
+                                                  : static_cast<int>(value));
         }
         start = comma + 1;
     }
@@ -82,7 +84,8 @@ bool Vx_SyntaxDef::Load() {
     if (m_description.empty()) m_description = m_name;
 
     wxString themeName;
-    if (document.HasPath("/Themes")) themeName = Vx_ConfigPath(document, "/Themes")->ReadString("default", wxString());
+    if (document.HasPath("/Themes"))
+        themeName = Vx_ConfigPath(document, "/Themes")->ReadString("default", wxString());
     SelectTheme(themeName);
 
     m_fileMask = fileMask;
@@ -144,7 +147,8 @@ bool Vx_SyntaxDef::SelectStyleSheet(const Vx_SyntaxThemePackage& package, int& s
     if (!m_config && !Load()) return false;
     Vx_Config& document = *m_config;
     wxString current;
-    if (document.HasPath("/Themes")) current = Vx_ConfigPath(document, "/Themes")->ReadString("default", wxString());
+    if (document.HasPath("/Themes"))
+        current = Vx_ConfigPath(document, "/Themes")->ReadString("default", wxString());
     if (persist && wanted != current) {
         Vx_ConfigPath(document, "/Themes")->WriteString("default", wanted);
         m_changed = true;
