@@ -128,6 +128,16 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
     defaults.ApplyToStyle(editor, wxSTC_STYLE_DEFAULT);
     editor.StyleClearAll();
     editor.SetLexer(syntax.GetLexer());
+    // Lexer properties the syntax file sets (template strings, escape
+    // sequences, comments in JSON and the like).
+    if (ElementAt lexer(syntaxDocument, "/Lexer"); lexer.ok()) {
+        Vx_ConfigIterator it;
+        while (syntaxDocument->NextChild("Property", it)) {
+            Vx_ConfigPath property(*syntaxDocument, it);
+            const wxString name = syntaxDocument->ReadString("name", wxString());
+            if (!name.empty()) editor.SetProperty(name, syntaxDocument->ReadString("value", wxString()));
+        }
+    }
     for (int n = 0; n <= 126; ++n) {
         if (n > wxSTC_STYLE_DEFAULT && n <= kLastPredefinedStyle) continue;
         defaults.ApplyToStyle(editor, n);
