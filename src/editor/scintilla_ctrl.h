@@ -211,6 +211,8 @@ private:
     bool m_writeBom = false;
     bool m_trimOnSave = false;
     bool m_foldAllOnOpen = false;
+    // A file was loaded: fold all once its syntax's options are applied.
+    bool m_foldAllPending = false;
     // The encoding or byte-order-mark choice changed since the last load or save.
     bool m_propertyModified = false;
     // The file's modification time and size as last seen (load, save or a

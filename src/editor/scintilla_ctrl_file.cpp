@@ -186,10 +186,10 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     GotoLine(0);
     EnsureVisible(0);
 
-    // The options of the file's syntax (folding on open among them) are in
-    // force from the start.
-    RefreshSyntaxStyling();
-    if (m_foldAllOnOpen) FoldAll(wxSTC_FOLDACTION_CONTRACT);
+    // The file's syntax is applied when the editor is first shown (a batch of
+    // files costs nothing for the ones in the background); folding on open,
+    // an option of the syntax, waits for it.
+    m_foldAllPending = true;
 
     UpdateLineNumberMargin();
     StampFileTime();

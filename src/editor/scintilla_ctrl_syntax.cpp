@@ -79,6 +79,10 @@ void Vx_ScintillaCtrl::RefreshSyntaxStyling() {
     // shows as it paints, so a large file costs no more than a small one.
     m_syntaxRevision = syntax->GetRevision();
     m_styleRevision = style->GetRevision();
+    if (m_foldAllPending) {
+        m_foldAllPending = false;
+        if (m_foldAllOnOpen) FoldAll(wxSTC_FOLDACTION_CONTRACT);
+    }
 }
 
 bool Vx_ScintillaCtrl::RefreshOnIdle() {

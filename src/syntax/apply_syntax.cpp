@@ -124,7 +124,8 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
             ReadLayer(*syntaxDocument, styleSheet, defaults);
     }
 
-    // 4. Default style on every style, then the lexer.
+    // 4. Default style on every style (clearing copies the default style to
+    // all of them, the component's own included), then the lexer.
     defaults.ApplyToStyle(editor, wxSTC_STYLE_DEFAULT);
     editor.StyleClearAll();
     editor.SetLexer(syntax.GetLexer());
@@ -137,10 +138,6 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
             const wxString name = syntaxDocument->ReadString("name", wxString());
             if (!name.empty()) editor.SetProperty(name, syntaxDocument->ReadString("value", wxString()));
         }
-    }
-    for (int n = 0; n <= 126; ++n) {
-        if (n > wxSTC_STYLE_DEFAULT && n <= kLastPredefinedStyle) continue;
-        defaults.ApplyToStyle(editor, n);
     }
 
     // 5. The working options document: default style and option set.

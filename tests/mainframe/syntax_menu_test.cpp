@@ -52,7 +52,8 @@ protected:
 
     void WritePackage(const std::string& file, const std::string& name, const std::string& sheet) {
         m_dir.Write(file, R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
-<SyntaxThemePackage version="1" name=")" + name + R"(">
+<SyntaxThemePackage version="1" name=")" +
+                              name + R"(">
   <SyntaxManager>
     <Syntax filename="cpp.xml" name="Cpp" desc="C++" filemask="*.cpp;*.h" />
     <Syntax filename="text.xml" name="Text" desc="Plain" filemask="*.txt" />
@@ -61,15 +62,18 @@ protected:
     <Style filename="red.xml" stylename="Red" />
     <Style filename="blue.xml" stylename="Blue" />
   </StylesManager>
-  <Options><Global><Default lexname="Text" stylename=")" + sheet + R"(" /></Global></Options>
+  <Options><Global><Default lexname="Text" stylename=")" +
+                              sheet + R"(" /></Global></Options>
 </SyntaxThemePackage>)");
     }
     void WriteSheet(const std::string& file, const std::string& name, const std::string& comment) {
         m_dir.Write(file, R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
-<VexmirSyntaxStyle version="1" name=")" + name + R"(">
+<VexmirSyntaxStyle version="1" name=")" +
+                              name + R"(">
   <Default>
     <Dict name="Default" fg="#000000" bg="#FFFFFF" />
-    <Dict name="Comment" fg=")" + comment + R"(" />
+    <Dict name="Comment" fg=")" +
+                              comment + R"(" />
   </Default>
 </VexmirSyntaxStyle>)");
     }
@@ -115,6 +119,23 @@ TEST_F(SyntaxMenuTest, FilesGetTheirSyntaxAndTheMenusFollowTheActiveEditor) {
     EXPECT_EQ("Plain", m_frame->GetCurrentEditor()->GetSyntaxDescription());
     EXPECT_EQ("Syntax: Plain", SyntaxMenuLabel());
     EXPECT_TRUE(MenuItem(Vx_Cmd::kSyntaxFirst + 1)->IsChecked());
+}
+
+TEST_F(SyntaxMenuTest, FoldingOnOpenFollowsTheOptionsOfTheFilesSyntax) {
+    m_dir.Write("cpp.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+<VexmirSyntax version="1" name="C++">
+  <Lexer name="Cpp" value="3" filemask="*.cpp" />
+  <Options><Default><General FoldAllOnOpen="1" /></Default></Options>
+</VexmirSyntax>)");
+    StartWithPackages();
+    m_frame->OpenFile(File("a.cpp", "int f() {\n    return 1;\n}\n"), true);
+    Vx_Edit* folded = m_frame->GetCurrentEditor();
+    ASSERT_TRUE(PumpUntil([&] { return !folded->GetLineVisible(1); }));
+    EXPECT_FALSE(folded->GetFoldExpanded(0));
+    // Another syntax leaves its files open.
+    m_frame->OpenFile(File("b.txt", "a {\n b\n}\n"), true);
+    PumpEvents();
+    EXPECT_TRUE(m_frame->GetCurrentEditor()->GetLineVisible(1));
 }
 
 TEST_F(SyntaxMenuTest, AStyleSheetChosenForASyntaxReachesItsEditorsAndItsFile) {
