@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) must make a save fail with EFBIG, not kill
     // the program with every unsaved document.
     std::signal(SIGXFSZ, SIG_IGN);
+    // --help and --version answer on the terminal, without a window.
+    if (HandleInformationOptions(argc, argv)) return 0;
     RegisterProgramInitEntries();
     char** toolkitArgv = KeepCommandLine(argc, argv);
     int status = wxEntry(argc, toolkitArgv);

@@ -3,11 +3,17 @@
 
 #include <wx/filename.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "config/file_name.h"
+#include "mainframe/open_position.h"
+
+#ifndef VX_VERSION
+#define VX_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -20,6 +26,34 @@ bool IsAscii(const std::string& text) {
     for (unsigned char c : text)
         if (c >= 0x80) return false;
     return true;
+}
+
+wxString Normalised(const wxString& argument) {
+    wxFileName name(argument);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
+
+// "FILE:LINE[:COLUMN]" when the argument is not a file but FILE is.
+bool SplitFilePosition(const wxString& argument, wxString& file, int& line, int& column) {
+    if (wxFileName::Exists(Normalised(argument))) return false;
+    const size_t last = argument.rfind(':');
+    if (last == wxString::npos || last == 0) return false;
+    const size_t before = argument.rfind(':', last - 1);
+    if (before != wxString::npos && before > 0 &&
+        wxFileName::FileExists(Normalised(argument.substr(0, before)))) {
+        file = argument.substr(0, before);
+        line = ParsePositionNumber(argument.substr(before + 1, last - before - 1));
+        column = ParsePositionNumber(argument.substr(last + 1));
+        return true;
+    }
+    if (wxFileName::FileExists(Normalised(argument.substr(0, last)))) {
+        file = argument.substr(0, last);
+        line = ParsePositionNumber(argument.substr(last + 1));
+        column = 0;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -64,11 +98,52 @@ void GetCommandLineFiles(int argc, const wxArrayString& argv, wxArrayString& fil
             arguments.Add(name);
         }
     }
+    bool options = true;
     for (const wxString& argument : arguments) {
-        wxFileName name(argument);
-        name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
-        files.Add(name.GetFullPath());
+        if (options && argument == "--") {
+            options = false;
+            continue;
+        }
+        if (options && argument.length() > 1 && argument[0] == '+') {
+            files.Add(MakeOpenPositionEntry(ParsePositionNumber(argument.substr(1)), 0));
+            continue;
+        }
+        wxString file;
+        int line = 0, column = 0;
+        if (SplitFilePosition(argument, file, line, column)) {
+            files.Add(MakeOpenPositionEntry(line, column));
+            files.Add(Normalised(file));
+            continue;
+        }
+        files.Add(Normalised(argument));
     }
+}
+
+bool HandleInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") return false;
+        if (argument == "--help" || argument == "-h") {
+            std::printf(
+                "Usage: vexmir [OPTION...] [+LINE] [FILE[:LINE[:COLUMN]]...]\n"
+                "A tabbed text editor that saves files back in their own encoding.\n\n"
+                "  +LINE               put the caret on LINE of the next file\n"
+                "  FILE:LINE[:COLUMN]  open FILE with the caret on LINE (and COLUMN),\n"
+                "                      unless FILE:LINE is itself the name of a file\n"
+                "  --                  every later argument is a file name\n"
+                "  -h, --help          show this help and exit\n"
+                "  --version           show the version and exit\n\n"
+                "A running Vexmir of the same user opens the files in its window.\n"
+                "Settings: $VEXMIR_SETTINGS, else Vexmir.xml beside the program when that\n"
+                "folder is writable, else $XDG_CONFIG_HOME/vexmir/Vexmir.xml.\n");
+            return true;
+        }
+        if (argument == "--version") {
+            std::printf("vexmir %s\n", VX_VERSION);
+            return true;
+        }
+    }
+    return false;
 }
 
 wxString MakeHandOffText(const wxArrayString& files) {

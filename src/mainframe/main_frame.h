@@ -74,6 +74,9 @@ public:
     // Files of the command line: the current editor gets the focus, then
     // each non-empty path is opened.
     void OpenCommandLineFiles(const wxArrayString& paths);
+    // Puts the caret of the open file on the 1-based line and column (0:
+    // not given), clamped to the text, and scrolls it into view.
+    void GoToFilePosition(const wxString& path, int line, int column);
     // Opens the non-empty paths in order as one batch: the window is frozen
     // once, the tabs are laid out and the title set once, and the document
     // current at the end (the last one opened) is activated.

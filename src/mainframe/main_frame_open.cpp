@@ -6,12 +6,17 @@
 #include <wx/recguard.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 #include "config/config.h"
 #include "config/file_name.h"
 #include "config/history_list.h"
 #include "editor/edit.h"
 #include "mainframe/main_frame.h"
 #include "mainframe/open_dialog_filters.h"
+#include "mainframe/open_position.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/file_identity.h"
 #include "tabs/mark_page_ctrl.h"
@@ -124,18 +129,18 @@ void Vx_MainFrame::ReportRestoreProblems(const wxArrayString& problems) {
 }
 
 void Vx_MainFrame::OpenHandOffText(const wxString& text) {
-    BeginOpenBatch();
-    wxString path;
+    wxArrayString entries;
+    wxString entry;
     for (wxUniChar c : text) {
         if (c == 0) break;
         if (c == '|') {
-            OpenFile(path, true);
-            path.clear();
+            entries.Add(entry);
+            entry.clear();
         } else {
-            path += c;
+            entry += c;
         }
     }
-    EndOpenBatch();
+    OpenFiles(entries);
 }
 
 void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
@@ -144,10 +149,45 @@ void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
 }
 
 void Vx_MainFrame::OpenFiles(const wxArrayString& paths) {
+    // Caret positions given for files ("+LINE:COLUMN" in front of a path)
+    // are set once the window is laid out again.
+    std::vector<std::tuple<wxString, int, int>> positions;
+    int line = 0, column = 0;
+    bool positioned = false;
     BeginOpenBatch();
-    for (const wxString& path : paths)
-        if (!path.empty()) OpenFile(path, true);
+    for (const wxString& path : paths) {
+        if (ParseOpenPositionEntry(path, line, column)) {
+            positioned = true;
+            continue;
+        }
+        if (path.empty()) continue;
+        OpenFile(path, true);
+        if (positioned) positions.emplace_back(path, line, column);
+        positioned = false;
+    }
     EndOpenBatch();
+    for (const auto& [path, atLine, atColumn] : positions) GoToFilePosition(path, atLine, atColumn);
+}
+
+void Vx_MainFrame::GoToFilePosition(const wxString& path, int line, int column) {
+    const Vx_DocumentMatch match = FindDocumentGroup(path);
+    if (match.kind != Vx_DocumentMatch::Kind::kOpen) return;
+    Vx_Edit* editor = GetGroup(match.group)->GetDocument(static_cast<size_t>(match.document));
+    if (!editor) return;
+    // Lines and columns count from 1; beyond the end means the last line
+    // and the end of the line.
+    const int lastLine = std::max(editor->GetLineCount() - 1, 0);
+    const int targetLine = line <= 0 ? 0 : std::min(line - 1, lastLine);
+    const int start = editor->PositionFromLine(targetLine);
+    const int end = editor->GetLineEndPosition(targetLine);
+    int position = start;
+    if (column > 1) {
+        const int characters = editor->CountCharacters(start, end);
+        position = editor->PositionRelative(start, std::min(column - 1, characters));
+    }
+    editor->GotoPos(position);
+    editor->EnsureCaretVisible();
+    editor->VerticalCentreCaret();
 }
 
 void Vx_MainFrame::BeginOpenBatch() {
