@@ -6,6 +6,7 @@
 //   main_frame_groups.cpp page groups and their notebook and strip events
 //   main_frame_open.cpp   opening documents
 //   main_frame_close.cpp  saving and closing
+//   main_frame_find.cpp   the find/replace dialog and the find commands
 #pragma once
 
 #include <wx/arrstr.h>
@@ -21,6 +22,8 @@
 class HistoryList;
 class HistoryMenu;
 class Vx_Edit;
+class Vx_FindReplaceDlg;
+class Vx_FindReplaceOwner;
 class Vx_PageGroup;
 class Vx_eAuiNotebook;
 class wxAuiNotebook;
@@ -31,6 +34,7 @@ class wxListCtrl;
 class wxMenu;
 class wxPanel;
 class wxStatusBar;
+class wxWindowDestroyEvent;
 class wxToolBar;
 struct Vx_CommandMenus;
 
@@ -162,6 +166,9 @@ public:
     const wxString& GetFileListDirectory() const { return m_fileListDirectory; }
     // Runs the command as if chosen from a menu.
     void RunCommand(int id);
+    // The find/replace dialog (made with the window, hidden when closed).
+    Vx_FindReplaceDlg* GetFindDialog() const { return m_findDialog; }
+    wxComboBox* GetSearchCombo() const { return m_searchCombo; }
     // Pops up menus through this hook (tests replace it: a popup menu blocks).
     std::function<void(wxMenu*)> m_popupHook;
 
@@ -216,6 +223,18 @@ private:
     // group's active document, and document becomes the index used.
     Vx_Edit* DocumentOrActive(int group, int& document) const;
 
+    // The find family (main_frame_find.cpp).
+    class FindOwner;
+    void CreateFindDialog();
+    // The dialog asks nothing more of the window, which is going.
+    void ReleaseFindDialog();
+    void OnFindDialogDestroyed(wxWindowDestroyEvent& event);
+    void BindFindCommands();
+    void OnFindCommand(wxCommandEvent& event);
+    void OnSearchComboText(wxCommandEvent& event);
+    void OnBrowserFindTool(wxCommandEvent& event);
+    void ShowFindDialogFocused();
+
     // Shows the directory in the file list pane.
     void ShowFileListDirectory(const wxString& directory);
     // A new editor owned by parent, given the editor context menu.
@@ -242,6 +261,9 @@ private:
     wxListCtrl* m_fileList = nullptr;
     wxComboBox* m_browserCombo = nullptr;
     wxString m_fileListDirectory;
+
+    Vx_FindReplaceDlg* m_findDialog = nullptr;
+    std::unique_ptr<Vx_FindReplaceOwner> m_findOwner;
 
     std::unique_ptr<HistoryList> m_recentFiles;
     std::unique_ptr<HistoryList> m_encodingHistory;

@@ -20,6 +20,7 @@ void Vx_MainFrame::BindCommands() {
         Bind(wxEVT_MENU, &Vx_MainFrame::OnEditorCommand, this, id);
     Bind(wxEVT_MENU, &Vx_MainFrame::OnViewCommand, this, kViewMainToolbar, kStayOnTop);
     Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateViewCommand, this, kViewMainToolbar, kViewFiles);
+    BindFindCommands();
 
     // Notebook and strip events.
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnNotebookPageChanged, this, kDocumentNotebook);
