@@ -39,8 +39,7 @@ wxString Vx_EditorSearch::CheckText(const wxString& text, int flags) {
 }
 
 Vx_EditorSearch::Vx_EditorSearch(Vx_ScintillaCtrl& editor, const wxString& text, int flags)
-    : m_editor(editor),
-      m_flags((flags & wxSTC_FIND_WHOLEWORD) ? flags & ~wxSTC_FIND_WORDSTART : flags) {
+    : m_editor(editor), m_flags((flags & wxSTC_FIND_WHOLEWORD) ? flags & ~wxSTC_FIND_WORDSTART : flags) {
     if (!ToEditorBytes(text, m_text)) {
         m_error = _("the text cannot be searched for");
         return;
@@ -62,8 +61,8 @@ Vx_SearchMatch Vx_EditorSearch::Find(int from, int to) {
     if (!IsUsable()) return match;
     m_editor.SetTargetRange(from, to);
     m_editor.SetSearchFlags(m_flags);
-    const int position = static_cast<int>(m_editor.SendMsg(kSciSearchInTarget, m_text.size(),
-                                                           reinterpret_cast<wxIntPtr>(m_text.data())));
+    const int position = static_cast<int>(
+        m_editor.SendMsg(kSciSearchInTarget, m_text.size(), reinterpret_cast<wxIntPtr>(m_text.data())));
     if (position < 0) return match;
     match.position = position;
     match.length = m_editor.GetTargetEnd() - m_editor.GetTargetStart();
@@ -79,8 +78,7 @@ int Vx_EditorSearch::MarkAll(int start, int end, bool bookmark, bool highlight) 
         if (bookmark) {
             // Several matches on one line give it one marker.
             const int line = m_editor.LineFromPosition(match.position);
-            if (line != markedLine &&
-                !(m_editor.MarkerGet(line) & (1 << Vx_EditIds::kMarkerSearch)))
+            if (line != markedLine && !(m_editor.MarkerGet(line) & (1 << Vx_EditIds::kMarkerSearch)))
                 m_editor.AddSearchMark(line);
             markedLine = line;
         }

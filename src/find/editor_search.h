@@ -50,7 +50,8 @@ public:
     // regexSubstitution is set. start and end follow the changes in length.
     // Returns the number of replacements; nothing happens in a read-only editor.
     // The target is left on the text inserted last.
-    int Replace(int& start, int& end, bool forward, bool all, const wxString& replacement, bool regexSubstitution);
+    int Replace(int& start, int& end, bool forward, bool all, const wxString& replacement,
+                bool regexSubstitution);
 
     // Find, except that a match of no length at `from` itself (where the
     // last one was) gives the next match one character further on.

@@ -30,11 +30,14 @@ bool Vx_FindReplaceDlg::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_TEXT, &Vx_FindReplaceDlg::OnSearchTextChanged, this, Vx_FindIds::kSearchCombo);
     Bind(wxEVT_TOOL, &Vx_FindReplaceDlg::OnPickWord, this, Vx_FindIds::kPickWord);
     Bind(
-        wxEVT_TOOL, [this](wxCommandEvent&) { SetMaskEnabled(m_maskToolBar->GetToolState(Vx_FindIds::kMaskSwitch)); },
+        wxEVT_TOOL,
+        [this](wxCommandEvent&) { SetMaskEnabled(m_maskToolBar->GetToolState(Vx_FindIds::kMaskSwitch)); },
         Vx_FindIds::kMaskSwitch);
     Bind(
         wxEVT_TOOL,
-        [this](wxCommandEvent&) { SetExMaskEnabled(m_exMaskToolBar->GetToolState(Vx_FindIds::kExMaskSwitch)); },
+        [this](wxCommandEvent&) {
+            SetExMaskEnabled(m_exMaskToolBar->GetToolState(Vx_FindIds::kExMaskSwitch));
+        },
         Vx_FindIds::kExMaskSwitch);
     Bind(wxEVT_TOOL, &Vx_FindReplaceDlg::OnPickMask, this, Vx_FindIds::kPickMask);
     Bind(wxEVT_TOOL, &Vx_FindReplaceDlg::OnPickMask, this, Vx_FindIds::kPickExMask);
@@ -71,7 +74,7 @@ bool Vx_FindReplaceDlg::ReportUnusableText(const wxString& text, int flags, bool
     if (error.empty()) return false;
     if (showInformation) {
         const wxString what = (flags & wxSTC_FIND_REGEXP) ? _("This regular expression cannot be used:")
-                                                           : _("This text cannot be searched for:");
+                                                          : _("This text cannot be searched for:");
         wxMessageBox(what + "\n" + text + "\n\n" + error, _("Error"), wxOK | wxICON_ERROR, nullptr);
     } else {
         Bell();
@@ -126,16 +129,16 @@ bool Vx_FindReplaceDlg::FindNext(bool down) {
     return FindAndReport(down, editor, text, m_unmarkEachSearch->GetValue(), true, IsShowInformation());
 }
 
-bool Vx_FindReplaceDlg::FindAndReport(bool down, Vx_ScintillaCtrl* editor, const wxString& text, bool unmarkFirst,
-                                      bool markFound, bool showInformation) {
+bool Vx_FindReplaceDlg::FindAndReport(bool down, Vx_ScintillaCtrl* editor, const wxString& text,
+                                      bool unmarkFirst, bool markFound, bool showInformation) {
     if (ReportUnusableText(text, GetSearchFlags(), showInformation)) return false;
     if (FindInEditor(editor, text, down, unmarkFirst, markFound)) return true;
     Inform(wxString::Format(_("Not found: %s "), text), _("Result"), showInformation);
     return false;
 }
 
-bool Vx_FindReplaceDlg::FindInEditor(Vx_ScintillaCtrl* editor, const wxString& text, bool down, bool unmarkFirst,
-                                     bool markFound) {
+bool Vx_FindReplaceDlg::FindInEditor(Vx_ScintillaCtrl* editor, const wxString& text, bool down,
+                                     bool unmarkFirst, bool markFound) {
     if (!editor || text.empty()) return false;
     Vx_EditorSearch search(*editor, text, GetSearchFlags());
     // A pattern that cannot be searched for leaves the marks too.
@@ -151,11 +154,13 @@ bool Vx_FindReplaceDlg::FindInEditor(Vx_ScintillaCtrl* editor, const wxString& t
                                   m_emptyMatchPosition == selectionStart;
     Vx_SearchMatch match;
     if (down) {
-        match = atLastEmptyMatch ? search.FindPastEmpty(selectionEnd, length) : search.Find(selectionEnd, length);
+        match =
+            atLastEmptyMatch ? search.FindPastEmpty(selectionEnd, length) : search.Find(selectionEnd, length);
     } else {
         match = search.Find(selectionStart, 0);
         if (atLastEmptyMatch && match.Found() && match.length == 0 && match.position == selectionStart)
-            match = selectionStart > 0 ? search.Find(editor->PositionBefore(selectionStart), 0) : Vx_SearchMatch();
+            match = selectionStart > 0 ? search.Find(editor->PositionBefore(selectionStart), 0)
+                                       : Vx_SearchMatch();
     }
     if (!match.Found()) {
         if (!wrapAllowed) return false;
@@ -237,7 +242,8 @@ int Vx_FindReplaceDlg::MarkAllFromOptions() {
     return MarkAll(ActiveEditor(), text, IsBookmarkOption(), IsHighlightOption(), IsMarkInSelectionOption());
 }
 
-void Vx_FindReplaceDlg::ClearMarks(Vx_ScintillaCtrl* editor, bool bookmark, bool highlight, bool inSelection) {
+void Vx_FindReplaceDlg::ClearMarks(Vx_ScintillaCtrl* editor, bool bookmark, bool highlight,
+                                   bool inSelection) {
     if (!editor) {
         Bell();
         return;
@@ -265,8 +271,8 @@ void Vx_FindReplaceDlg::ClearMarksFromOptions(Vx_ScintillaCtrl* editor) {
 void Vx_FindReplaceDlg::OnMark(wxCommandEvent&) {
     const int count = MarkAllFromOptions();
     if (IsShowInformation())
-        wxMessageBox(wxString::Format(_("Found and marked: %d "), count), _("Result"), wxOK | wxICON_INFORMATION,
-                     nullptr);
+        wxMessageBox(wxString::Format(_("Found and marked: %d "), count), _("Result"),
+                     wxOK | wxICON_INFORMATION, nullptr);
 }
 
 void Vx_FindReplaceDlg::OnUnmark(wxCommandEvent&) { ClearMarksFromOptions(ActiveEditor()); }
@@ -284,14 +290,16 @@ int Vx_FindReplaceDlg::ReplaceInRange(Vx_ScintillaCtrl* editor, int& start, int&
     return count;
 }
 
-int Vx_FindReplaceDlg::ReplaceMatches(Vx_ScintillaCtrl* editor, int& start, int& end, bool forward, bool all) {
+int Vx_FindReplaceDlg::ReplaceMatches(Vx_ScintillaCtrl* editor, int& start, int& end, bool forward,
+                                      bool all) {
     const wxString find = m_searchCombo->GetValue();
     if (find.empty()) {
         Bell();
         return 0;
     }
     Vx_EditorSearch search(*editor, find, GetSearchFlags());
-    return search.Replace(start, end, forward, all, m_replaceCombo->GetValue(), m_regularExpression->GetValue());
+    return search.Replace(start, end, forward, all, m_replaceCombo->GetValue(),
+                          m_regularExpression->GetValue());
 }
 
 void Vx_FindReplaceDlg::OnReplace(wxCommandEvent&) {
@@ -335,8 +343,9 @@ void Vx_FindReplaceDlg::OnReplace(wxCommandEvent&) {
     }
     bool proceed = true;
     if (showInformation) {
-        wxString question = wxString::Format(
-            _("Replaced %i occurrences of \"%s\" with \"%s\" in current documents. "), count, find, replacement);
+        wxString question =
+            wxString::Format(_("Replaced %i occurrences of \"%s\" with \"%s\" in current documents. "), count,
+                             find, replacement);
         question += down ? _("\n\nDo you want to continue.(next document)")
                          : _("\n\nDo you want to continue.(previous document)");
         proceed = wxMessageBox(question, _("Replace"), wxYES_NO | wxICON_QUESTION, nullptr) == wxYES;
@@ -385,6 +394,7 @@ void Vx_FindReplaceDlg::OnReplaceAll(wxCommandEvent&) {
         total = ReplaceInRange(editor, start, end, true, true, false);
     }
     if (showInformation)
-        wxMessageBox(wxString::Format(_("Replaced %i occurrences of \"%s\" with \"%s\". "), total, find, replacement),
-                     _("Result"), wxOK | wxICON_INFORMATION, nullptr);
+        wxMessageBox(
+            wxString::Format(_("Replaced %i occurrences of \"%s\" with \"%s\". "), total, find, replacement),
+            _("Result"), wxOK | wxICON_INFORMATION, nullptr);
 }

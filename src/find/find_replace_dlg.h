@@ -52,7 +52,8 @@ public:
     int ShowFoundPosition(Vx_ScintillaCtrl* editor, int position, bool filesViewSet);
 
     // --- marking ---
-    int MarkAll(Vx_ScintillaCtrl* editor, const wxString& text, bool bookmark, bool highlight, bool inSelection);
+    int MarkAll(Vx_ScintillaCtrl* editor, const wxString& text, bool bookmark, bool highlight,
+                bool inSelection);
     int MarkAllFromOptions();
     void ClearMarks(Vx_ScintillaCtrl* editor, bool bookmark, bool highlight, bool inSelection);
     void ClearMarksFromOptions(Vx_ScintillaCtrl* editor);

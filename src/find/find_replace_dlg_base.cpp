@@ -22,7 +22,8 @@ constexpr int kBorder = 5;
 constexpr long kRowToolBarStyle = wxTB_HORIZONTAL | wxTB_NODIVIDER | wxTB_FLAT;
 
 wxComboBox* NewCombo(wxWindow* parent, int id) {
-    return new wxComboBox(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+    return new wxComboBox(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                          wxCB_DROPDOWN);
 }
 
 wxStaticText* NewLabel(wxWindow* parent, const wxString& text) {
@@ -95,8 +96,8 @@ bool Vx_FindReplaceDlgBase::Create(wxWindow* parent, wxWindowID id) {
     // The shared panel and its tool bars take the page's background.
     const wxColour background = m_notebook->GetThemeBackgroundColour();
     if (background.IsOk()) {
-        for (wxWindow* window : std::initializer_list<wxWindow*>{m_sharedPanel, m_searchToolBar, m_maskToolBar,
-                                                                  m_exMaskToolBar, m_folderToolBar})
+        for (wxWindow* window : std::initializer_list<wxWindow*>{
+                 m_sharedPanel, m_searchToolBar, m_maskToolBar, m_exMaskToolBar, m_folderToolBar})
             window->SetBackgroundColour(background);
     }
     m_searchCombo->SetFocus();
@@ -117,8 +118,8 @@ void Vx_FindReplaceDlgBase::CreateControls() {
         m_notebook->AddPage(m_pages[i], pageTitles[i], i == 0);
     }
 
-    m_sharedPanel = new wxPanel(m_pages[0], Vx_FindIds::kSharedPanel, wxDefaultPosition, wxDefaultSize,
-                                wxTAB_TRAVERSAL);
+    m_sharedPanel =
+        new wxPanel(m_pages[0], Vx_FindIds::kSharedPanel, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     m_pageSizers[0]->Add(m_sharedPanel, 1, wxEXPAND | wxALL, kBorder);
     auto* sharedSizer = new wxBoxSizer(wxHORIZONTAL);
     m_sharedPanel->SetSizer(sharedSizer);
@@ -127,8 +128,8 @@ void Vx_FindReplaceDlgBase::CreateControls() {
     auto* leftColumn = new wxBoxSizer(wxVERTICAL);
     sharedSizer->Add(leftColumn, 1, wxEXPAND | wxALL, kBorder);
 
-    m_textArea = new wxPanel(m_sharedPanel, Vx_FindIds::kTextArea, wxDefaultPosition, wxDefaultSize,
-                             wxTAB_TRAVERSAL);
+    m_textArea =
+        new wxPanel(m_sharedPanel, Vx_FindIds::kTextArea, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     leftColumn->Add(m_textArea, 0, wxEXPAND | wxALL, kBorder);
     m_textAreaSizer = new wxBoxSizer(wxVERTICAL);
     m_textArea->SetSizer(m_textAreaSizer);
@@ -197,7 +198,8 @@ void Vx_FindReplaceDlgBase::CreateControls() {
     m_wholeWord = NewCheck(optionsParent, Vx_FindIds::kWholeWord, _("Whole &word"), false);
     m_startWord = NewCheck(optionsParent, Vx_FindIds::kStartWord, _("St&art word"), false);
     m_matchCase = NewCheck(optionsParent, Vx_FindIds::kMatchCase, _("Match &case"), false);
-    m_regularExpression = NewCheck(optionsParent, Vx_FindIds::kRegularExpression, _("Regular e&xpression"), false);
+    m_regularExpression =
+        NewCheck(optionsParent, Vx_FindIds::kRegularExpression, _("Regular e&xpression"), false);
     m_wrapAround = NewCheck(optionsParent, Vx_FindIds::kWrapAround, _("Wra&p around"), true);
     m_showInformation = NewCheck(optionsParent, Vx_FindIds::kShowInformation, _("Show &information"), false);
     for (wxCheckBox* check :
@@ -229,7 +231,8 @@ void Vx_FindReplaceDlgBase::CreateControls() {
     m_bookmark = NewCheck(marksParent, Vx_FindIds::kBookmark, _("Bookmar&k"), true);
     m_highlight = NewCheck(marksParent, Vx_FindIds::kHighlight, _("&Highlight"), false);
     m_markInSelection = NewCheck(marksParent, Vx_FindIds::kMarkInSelection, _("In &selection"), true);
-    m_unmarkEachSearch = NewCheck(marksParent, Vx_FindIds::kUnmarkEachSearch, _("U&nmark for each search"), true);
+    m_unmarkEachSearch =
+        NewCheck(marksParent, Vx_FindIds::kUnmarkEachSearch, _("U&nmark for each search"), true);
     for (wxCheckBox* check : {m_bookmark, m_highlight, m_markInSelection, m_unmarkEachSearch})
         m_marksBox->Add(check, 0, wxALL, kBorder);
     auto* markButtons = new wxBoxSizer(wxHORIZONTAL);
@@ -266,8 +269,8 @@ void Vx_FindReplaceDlgBase::CreateControls() {
     const wxString views[] = {_("&Top"), _("&Centre"), _("&Bottom")};
     m_findViewSet = new wxBoxSizer(wxVERTICAL);
     m_viewEnabled = NewCheck(m_buttonPanel, Vx_FindIds::kViewEnabled, _("&Enabled"), false);
-    m_view = new wxRadioBox(m_buttonPanel, Vx_FindIds::kView, _("View"), wxDefaultPosition, wxDefaultSize, 3, views,
-                            1, wxRA_SPECIFY_COLS);
+    m_view = new wxRadioBox(m_buttonPanel, Vx_FindIds::kView, _("View"), wxDefaultPosition, wxDefaultSize, 3,
+                            views, 1, wxRA_SPECIFY_COLS);
     m_view->SetSelection(static_cast<int>(Vx_FoundLineView::kBottom));
     m_findViewSet->Add(m_viewEnabled, 0, wxALL, kBorder);
     m_findViewSet->Add(m_view, 0, wxEXPAND | wxALL, kBorder);

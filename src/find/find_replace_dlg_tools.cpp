@@ -77,7 +77,9 @@ bool Vx_FindReplaceDlg::AddSearchHistory(const wxString& text) {
     return true;
 }
 
-bool Vx_FindReplaceDlg::AddReplaceHistory(const wxString& text) { return PushHistoryEntry(m_replaceCombo, text); }
+bool Vx_FindReplaceDlg::AddReplaceHistory(const wxString& text) {
+    return PushHistoryEntry(m_replaceCombo, text);
+}
 
 void Vx_FindReplaceDlg::OnSearchTextChanged(wxCommandEvent& event) {
     event.Skip();
@@ -164,7 +166,8 @@ void Vx_FindReplaceDlg::OnFolderUp(wxCommandEvent&) {
 void Vx_FindReplaceDlg::OnBrowseFolder(wxCommandEvent&) {
     wxDirDialog dialog(this, _("Select directory"), wxString(), wxDD_DEFAULT_STYLE | wxRESIZE_BORDER);
     dialog.SetPath(m_folderCombo->GetValue());
-    if (dialog.ShowModal() == wxID_OK) m_folderCombo->SetValue(wxFileName::DirName(dialog.GetPath()).GetFullPath());
+    if (dialog.ShowModal() == wxID_OK)
+        m_folderCombo->SetValue(wxFileName::DirName(dialog.GetPath()).GetFullPath());
 }
 
 // ---------------------------------------------------------------------------
@@ -243,7 +246,8 @@ void Vx_FindReplaceDlg::OnSearchButton(wxCommandEvent&) {
 
 void Vx_FindReplaceDlg::OnUpdateMark(wxUpdateUIEvent& event) {
     Vx_Edit* editor = ActiveEditor();
-    event.Enable(editor && !m_searchCombo->GetValue().empty() && (IsBookmarkOption() || IsHighlightOption()) &&
+    event.Enable(editor && !m_searchCombo->GetValue().empty() &&
+                 (IsBookmarkOption() || IsHighlightOption()) &&
                  (!IsMarkInSelectionOption() || editor->HasSelection()));
 }
 
@@ -255,11 +259,13 @@ void Vx_FindReplaceDlg::OnUpdateUnmark(wxUpdateUIEvent& event) {
 
 void Vx_FindReplaceDlg::OnUpdateReplace(wxUpdateUIEvent& event) {
     Vx_Edit* editor = ActiveEditor();
-    event.Enable(editor && (m_allDocuments->GetValue() || !m_selectedText->GetValue() || editor->HasSelection()));
+    event.Enable(editor &&
+                 (m_allDocuments->GetValue() || !m_selectedText->GetValue() || editor->HasSelection()));
 }
 
 void Vx_FindReplaceDlg::OnUpdateView(wxUpdateUIEvent& event) {
-    event.Enable(event.GetId() == Vx_FindIds::kView ? m_viewEnabled->GetValue() : m_filesViewEnabled->GetValue());
+    event.Enable(event.GetId() == Vx_FindIds::kView ? m_viewEnabled->GetValue()
+                                                    : m_filesViewEnabled->GetValue());
 }
 
 void Vx_FindReplaceDlg::OnCloseButton(wxCommandEvent&) { Hide(); }

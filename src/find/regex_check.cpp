@@ -22,7 +22,17 @@ constexpr size_t kClosureBytes = 2;
 constexpr int kMaxTags = 10;
 
 // The element a closure would apply to.
-enum class Previous { kNone, kOrdinary, kClosure, kLineStart, kGroupStart, kGroupEnd, kWordStart, kWordEnd, kBackRef };
+enum class Previous {
+    kNone,
+    kOrdinary,
+    kClosure,
+    kLineStart,
+    kGroupStart,
+    kGroupEnd,
+    kWordStart,
+    kWordEnd,
+    kBackRef
+};
 
 }  // namespace
 
@@ -110,7 +120,8 @@ wxString CheckEditorRegex(const std::string& pattern, bool matchCase) {
                     const int tag = escaped - '0';
                     if (openTags > 0 && tagStack[openTags] == tag)
                         return wxString::Format(_("\\%c refers to the group it stands in"), escaped);
-                    if (tag >= nextTag) return wxString::Format(_("\\%c refers to no group before it"), escaped);
+                    if (tag >= nextTag)
+                        return wxString::Format(_("\\%c refers to no group before it"), escaped);
                     used += kTagBytes;
                     previous = Previous::kBackRef;
                 } else if (escaped == '(') {

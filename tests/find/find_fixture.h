@@ -87,8 +87,8 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "find test", wxPoint(50, 50), wxSize(700, 500));
         m_sizer = new wxBoxSizer(wxVERTICAL);
         m_frame->SetSizer(m_sizer);
-        m_owner.searchCombo = new wxComboBox(m_frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                             nullptr, wxCB_DROPDOWN);
+        m_owner.searchCombo = new wxComboBox(m_frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                             0, nullptr, wxCB_DROPDOWN);
         m_sizer->Add(m_owner.searchCombo, 0, wxEXPAND);
         m_frame->Show();
         m_dialog = new Vx_FindReplaceDlg;
