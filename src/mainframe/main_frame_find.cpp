@@ -75,7 +75,8 @@ void Vx_MainFrame::ReleaseFindDialog() {
 
 void Vx_MainFrame::BindFindCommands() {
     using namespace Vx_Cmd;
-    for (int id : {kSearchOptions, kFind, kReplace, kFindInFiles, kFindNext, kFindPrevious, kMarkAll, kUnmark})
+    for (int id :
+         {kSearchOptions, kFind, kReplace, kFindInFiles, kFindNext, kFindPrevious, kMarkAll, kUnmark})
         Bind(wxEVT_MENU, &Vx_MainFrame::OnFindCommand, this, id);
     Bind(wxEVT_TOOL, &Vx_MainFrame::OnBrowserFindTool, this, kBrowserCurrentFilter, kBrowserSubfolders);
     m_searchCombo->Bind(wxEVT_TEXT, &Vx_MainFrame::OnSearchComboText, this);
