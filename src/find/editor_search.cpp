@@ -30,6 +30,26 @@ wxString CheckBytes(const std::string& bytes, int flags) {
     return wxString();
 }
 
+// Keeps line layouts only around the caret while the text changes many times
+// over. With a layout cache for the whole document every change walks the
+// cache of every line, which makes a replace-all quadratic.
+class LayoutCacheScope {
+public:
+    explicit LayoutCacheScope(Vx_ScintillaCtrl& editor) : m_editor(editor), m_level(editor.GetLayoutCache()) {
+        if (m_level != wxSTC_CACHE_CARET && m_level != wxSTC_CACHE_NONE)
+            m_editor.SetLayoutCache(wxSTC_CACHE_CARET);
+    }
+    ~LayoutCacheScope() {
+        if (m_editor.GetLayoutCache() != m_level) m_editor.SetLayoutCache(m_level);
+    }
+    LayoutCacheScope(const LayoutCacheScope&) = delete;
+    LayoutCacheScope& operator=(const LayoutCacheScope&) = delete;
+
+private:
+    Vx_ScintillaCtrl& m_editor;
+    int m_level;
+};
+
 }  // namespace
 
 wxString Vx_EditorSearch::CheckText(const wxString& text, int flags) {
@@ -98,6 +118,7 @@ int Vx_EditorSearch::Replace(int& start, int& end, bool forward, bool all, const
     if (!replacement.empty() && replacementBytes.length() == 0) return 0;
     Vx_UndoAction undo(m_editor);
     if (start == end) return 0;
+    LayoutCacheScope layoutCache(m_editor);
     int count = 0;
     int insertedStart = 0;
     int insertedEnd = 0;

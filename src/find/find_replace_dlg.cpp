@@ -144,7 +144,7 @@ bool Vx_FindReplaceDlg::FindInEditor(Vx_ScintillaCtrl* editor, const wxString& t
     // A pattern that cannot be searched for leaves the marks too.
     if (!search.IsUsable()) return false;
     if (unmarkFirst) ClearMarksFromOptions(editor);
-    bool wrapAllowed = m_wrapAround->GetValue();
+    const bool wrapAllowed = m_wrapAround->GetValue();
     const int length = editor->GetLength();
     const int selectionStart = editor->GetSelectionStart();
     const int selectionEnd = editor->GetSelectionEnd();
@@ -163,8 +163,8 @@ bool Vx_FindReplaceDlg::FindInEditor(Vx_ScintillaCtrl* editor, const wxString& t
                                        : Vx_SearchMatch();
     }
     if (!match.Found()) {
+        // One restart from the other end, announced by the bell.
         if (!wrapAllowed) return false;
-        wrapAllowed = false;
         Bell();
         match = down ? search.Find(0, length) : search.Find(length, 0);
         if (!match.Found()) return false;

@@ -71,8 +71,6 @@ bool Vx_FindReplaceDlgBase::Create(wxWindow* parent, wxWindowID id) {
                           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL))
         return false;
     CreateControls();
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
 
     EqualiseWidths({m_searchLabel, m_replaceLabel});
     EqualiseWidths({m_maskLabel, m_exMaskLabel, m_folderLabel});
@@ -83,15 +81,17 @@ bool Vx_FindReplaceDlgBase::Create(wxWindow* parent, wxWindowID id) {
     wxSize textArea, buttons;
     for (Vx_FindPage page : {Vx_FindPage::kFind, Vx_FindPage::kReplace, Vx_FindPage::kFiles}) {
         SelectPage(page);
-        textArea.IncTo(m_textArea->GetSize());
-        buttons.IncTo(m_buttonPanel->GetSize());
+        textArea.IncTo(m_textArea->GetSizer()->GetMinSize());
+        buttons.IncTo(m_buttonPanel->GetSizer()->GetMinSize());
     }
     m_textArea->SetMinSize(wxSize(textArea.x, -1));
     m_textArea->SetMaxSize(textArea);
     m_buttonPanel->SetMinSize(wxSize(buttons.x, -1));
     m_buttonPanel->SetMaxSize(buttons);
     m_searchButton->SetLabel(_("&Search"));
+    m_arrangedPage = -1;
     SelectPage(Vx_FindPage::kFind);
+    Centre(wxBOTH);
 
     // The shared panel and its tool bars take the page's background.
     const wxColour background = m_notebook->GetThemeBackgroundColour();
@@ -311,7 +311,6 @@ void Vx_FindReplaceDlgBase::ArrangeForPage(Vx_FindPage page) {
     if (m_arrangedPage == index) return;
     m_arrangedPage = index;
     wxWindowUpdateLocker freeze(m_sharedPanel);
-    const wxSize before = m_sharedPanel->GetSize();
 
     wxWindow* oldPage = m_sharedPanel->GetParent();
     if (oldPage != m_pages[index]) {
@@ -350,11 +349,13 @@ void Vx_FindReplaceDlgBase::ArrangeForPage(Vx_FindPage page) {
     if (wxSizerItem* item = m_scopeColumn->GetItem(m_scopeBox)) item->SetProportion(files ? 1 : 0);
     (files ? m_searchButton : m_findNextButton)->SetDefault();
 
+    // The dialog takes the size the page's controls need.
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_textArea, m_buttonPanel, m_sharedPanel,
+                                                             m_pages[index], m_notebook})
+        window->InvalidateBestSize();
     m_sharedPanel->Layout();
-    m_sharedPanel->GetSizer()->Fit(m_sharedPanel);
-    m_pages[index]->Layout();
-    const wxSize after = m_sharedPanel->GetSize();
-    SetSize(GetSize() + (after - before));
+    GetSizer()->Fit(this);
     Layout();
+    m_pages[index]->Layout();
     if (IsShown()) m_searchCombo->SetFocus();
 }

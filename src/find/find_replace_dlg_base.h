@@ -1,7 +1,7 @@
 // The find/replace dialog's controls and its page switch. Three notebook
 // pages ("Find", "Replace", "Find in file") share one panel of controls,
 // which moves onto the selected page; switching shows the rows and options
-// that page needs, hides the others and resizes the dialog by the change.
+// that page needs, hides the others and fits the dialog to them.
 #pragma once
 
 #include <wx/dialog.h>

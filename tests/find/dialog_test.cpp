@@ -71,9 +71,14 @@ TEST_F(DialogTest, ControlsCarryTheirIdsLabelsAndDefaults) {
         int id;
         const char* label;
     };
-    const ButtonCase buttons[] = {{wxID_FIND, "&Find Next"}, {10036, "Find Pre&vious"}, {10044, "&Search"},
-                                  {wxID_REPLACE, "&Replace"}, {wxID_REPLACE_ALL, "Replace A&ll"},
-                                  {10008, "Close"},          {10028, "Mark"},           {10029, "Unmark"}};
+    const ButtonCase buttons[] = {{wxID_FIND, "&Find Next"},
+                                  {10036, "Find Pre&vious"},
+                                  {10044, "&Search"},
+                                  {wxID_REPLACE, "&Replace"},
+                                  {wxID_REPLACE_ALL, "Replace A&ll"},
+                                  {10008, "Close"},
+                                  {10028, "Mark"},
+                                  {10029, "Unmark"}};
     for (const ButtonCase& b : buttons) {
         ASSERT_TRUE(Button(b.id)) << b.id;
         EXPECT_EQ(Button(b.id)->GetLabel(), b.label) << b.id;
@@ -90,7 +95,8 @@ TEST_F(DialogTest, ControlsCarryTheirIdsLabelsAndDefaults) {
     }
     EXPECT_EQ(Radio(10018)->GetSelection(), 2);
     EXPECT_EQ(Radio(10046)->GetSelection(), 1);
-    for (int id : {10023, 10004, 10038, 10039, 10040}) EXPECT_TRUE(wxDynamicCast(m_dialog->FindWindow(id), wxComboBox));
+    for (int id : {10023, 10004, 10038, 10039, 10040})
+        EXPECT_TRUE(wxDynamicCast(m_dialog->FindWindow(id), wxComboBox));
     for (int id : {10021, 10048, 10049}) EXPECT_TRUE(wxDynamicCast(m_dialog->FindWindow(id), wxPanel));
     EXPECT_FALSE(m_dialog->GetMaskBox()->IsEnabled());
     EXPECT_FALSE(m_dialog->GetExMaskBox()->IsEnabled());
@@ -111,29 +117,30 @@ TEST_F(DialogTest, PagesShowTheirControlsAndSwitchingBackRestoresTheSize) {
         bool find, replace, files;
     };
     const Row rows[] = {
-        {10004, false, true, false},        // replace box
-        {10038, false, false, true},        // mask box
-        {10040, false, false, true},        // folder box
-        {10047, false, true, false},        // direction
-        {10009, true, true, false},         // wrap around
-        {10026, false, true, false},        // all documents
-        {10030, false, false, true},        // include subfolders
-        {10013, true, true, false},         // bookmark (marks box)
-        {wxID_FIND, true, true, false},     // find next
-        {10044, false, false, true},        // search in files
+        {10004, false, true, false},         // replace box
+        {10038, false, false, true},         // mask box
+        {10040, false, false, true},         // folder box
+        {10047, false, true, false},         // direction
+        {10009, true, true, false},          // wrap around
+        {10026, false, true, false},         // all documents
+        {10030, false, false, true},         // include subfolders
+        {10013, true, true, false},          // bookmark (marks box)
+        {wxID_FIND, true, true, false},      // find next
+        {10044, false, false, true},         // search in files
         {wxID_REPLACE, false, true, false},  // replace
-        {10032, false, false, true},        // thread search
-        {10000, true, false, false},        // show this dialog
-        {10020, true, true, false},         // find view set
-        {10037, false, false, true},        // find-in-file view set
+        {10032, false, false, true},         // thread search
+        {10000, true, false, false},         // show this dialog
+        {10020, true, true, false},          // find view set
+        {10037, false, false, true},         // find-in-file view set
     };
     const wxSize findSize = m_dialog->GetSize();
     for (Vx_FindPage page : {Vx_FindPage::kReplace, Vx_FindPage::kFiles, Vx_FindPage::kFind}) {
         m_dialog->SelectPage(page);
         PumpEvents();
-        EXPECT_EQ(m_dialog->GetSharedPanel()->GetParent(), m_dialog->GetNotebook()->GetPage(static_cast<int>(page)));
+        EXPECT_EQ(m_dialog->GetSharedPanel()->GetParent(),
+                  m_dialog->GetNotebook()->GetPage(static_cast<int>(page)));
         for (const Row& row : rows) {
-            const bool expected = page == Vx_FindPage::kFind ? row.find
+            const bool expected = page == Vx_FindPage::kFind      ? row.find
                                   : page == Vx_FindPage::kReplace ? row.replace
                                                                   : row.files;
             EXPECT_EQ(Shown(row.id), expected) << row.id << " on page " << static_cast<int>(page);
@@ -223,9 +230,12 @@ TEST_F(DialogTest, FolderToolsGoUpAndPickTheDocumentsFolder) {
         const char* folder;
         const char* up;  // empty: the bell
     };
-    const Case cases[] = {{"/home/user/projects", "/home/user/"}, {"/home/user/projects/", "/home/user/"},
-                          {"/home", "/"},     {"/", ""},
-                          {"", ""},           {"relative", ""}};
+    const Case cases[] = {{"/home/user/projects", "/home/user/"},
+                          {"/home/user/projects/", "/home/user/"},
+                          {"/home", "/"},
+                          {"/", ""},
+                          {"", ""},
+                          {"relative", ""}};
     int bells = 0;
     for (const Case& c : cases) {
         m_dialog->GetFolderBox()->SetValue(c.folder);

@@ -65,6 +65,8 @@ TEST_F(ReplaceTest, ReplaceAllIgnoresTheSelectionAndUndoesInOneStep) {
     wxArrayString texts;
     wxTEST_DIALOG(Press(wxID_REPLACE_ALL), MessageAnswer(wxID_OK, &texts));
     EXPECT_EQ(Text(Active()), "orange green orange\norange blue\n");
+    // The editor keeps its layout cache setting once the replacing is done.
+    EXPECT_EQ(Active()->GetLayoutCache(), wxSTC_CACHE_DOCUMENT);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Replaced 3 occurrences of \"red\" with \"orange\". ");
     ASSERT_TRUE(Active()->CanUndo());

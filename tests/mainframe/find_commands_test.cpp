@@ -109,7 +109,7 @@ TEST_F(FindCommandsTest, CommandsWithoutAnEditorDoNoHarm) {
 }
 
 TEST_F(FindCommandsTest, MarkAllAndUnmarkCommands) {
-    Vx_FindReplaceDlg* dialog = CreateFrameWithDialog();
+    CreateFrameWithDialog();
     m_frame->OpenFile(File("a.txt", "cat dog\ndog cat\ncat\n"), true);
     Vx_Edit* editor = m_frame->GetCurrentEditor();
     // Neither mark option: highlight.
@@ -144,7 +144,6 @@ TEST_F(FindCommandsTest, MarkAllAndUnmarkCommands) {
     editor->SetSelection(0, 10);
     m_frame->RunCommand(Vx_Cmd::kMarkAll);
     EXPECT_EQ(m_bells, 1);
-    (void)dialog;
 }
 
 TEST_F(FindCommandsTest, ReplaceAllAcrossTheOpenDocumentsInTabOrder) {
