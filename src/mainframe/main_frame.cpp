@@ -22,6 +22,8 @@
 #include "config/history_list.h"
 #include "editor/edit.h"
 #include "encodings/encoding_catalog.h"
+#include "find/find_owner.h"
+#include "find/find_replace_dlg.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/file_drop_target.h"
@@ -84,6 +86,7 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     SetIcon(ProgramIcon());
 
     CreateMenusAndBars();
+    CreateFindDialog();
 
     m_manager.SetManagedWindow(this);
     m_manager.SetFlags(m_manager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
@@ -109,6 +112,7 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
 
 Vx_MainFrame::~Vx_MainFrame() {
     if (s_mainFrame == this) s_mainFrame = nullptr;
+    ReleaseFindDialog();
     // The mirrors refer to their lists.
     m_recentFilesMenu.reset();
     m_encodingHistoryMenu.reset();
@@ -283,6 +287,7 @@ void Vx_MainFrame::ChooseInitialDirectory() {
 void Vx_MainFrame::LoadSettings() {
     if (!g_config) return;
     Vx_Config& config = *g_config;
+    if (m_findDialog) m_findDialog->LoadSettings(*Vx_ConfigPath(config, "/SearchDialog"));
     const wxString layout = Vx_ConfigPath(config, "/MainFrame")->ReadString("Layouts", wxString());
     if (!layout.empty()) {
         // A perspective the manager cannot use leaves the layout built here.
@@ -337,6 +342,7 @@ void Vx_MainFrame::SaveEncodingHistory() {
 void Vx_MainFrame::SaveSettings() {
     if (!g_config) return;
     Vx_Config& config = *g_config;
+    if (m_findDialog) m_findDialog->SaveSettings(*Vx_ConfigPath(config, "/SearchDialog"));
     {
         Vx_ConfigPath frame(config, "/MainFrame");
         config.WriteBool("Maximize", IsMaximized());

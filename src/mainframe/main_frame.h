@@ -6,6 +6,7 @@
 //   main_frame_groups.cpp page groups and their notebook and strip events
 //   main_frame_open.cpp   opening documents
 //   main_frame_close.cpp  saving and closing
+//   main_frame_find.cpp   the find/replace dialog and the find commands
 #pragma once
 
 #include <wx/arrstr.h>
@@ -22,6 +23,8 @@
 class HistoryList;
 class HistoryMenu;
 class Vx_Edit;
+class Vx_FindReplaceDlg;
+class Vx_FindReplaceOwner;
 class Vx_PageGroup;
 class Vx_eAuiNotebook;
 class wxAuiNotebook;
@@ -32,6 +35,7 @@ class wxListCtrl;
 class wxMenu;
 class wxPanel;
 class wxStatusBar;
+class wxWindowDestroyEvent;
 class wxToolBar;
 struct Vx_CommandMenus;
 
@@ -172,6 +176,9 @@ public:
     void SwitchSyntaxPackage(int n);
     // Every editor of every group, in group order.
     std::vector<Vx_Edit*> GetAllEditors() const;
+    // The find/replace dialog (made with the window, hidden when closed).
+    Vx_FindReplaceDlg* GetFindDialog() const { return m_findDialog; }
+    wxComboBox* GetSearchCombo() const { return m_searchCombo; }
     // Pops up menus through this hook (tests replace it: a popup menu blocks).
     std::function<void(wxMenu*)> m_popupHook;
 
@@ -230,6 +237,18 @@ private:
     // group's active document, and document becomes the index used.
     Vx_Edit* DocumentOrActive(int group, int& document) const;
 
+    // The find family (main_frame_find.cpp).
+    class FindOwner;
+    void CreateFindDialog();
+    // The dialog asks nothing more of the window, which is going.
+    void ReleaseFindDialog();
+    void OnFindDialogDestroyed(wxWindowDestroyEvent& event);
+    void BindFindCommands();
+    void OnFindCommand(wxCommandEvent& event);
+    void OnSearchComboText(wxCommandEvent& event);
+    void OnBrowserFindTool(wxCommandEvent& event);
+    void ShowFindDialogFocused();
+
     // Shows the directory in the file list pane.
     void ShowFileListDirectory(const wxString& directory);
     // A new editor owned by parent, given the editor context menu.
@@ -256,6 +275,9 @@ private:
     wxListCtrl* m_fileList = nullptr;
     wxComboBox* m_browserCombo = nullptr;
     wxString m_fileListDirectory;
+
+    Vx_FindReplaceDlg* m_findDialog = nullptr;
+    std::unique_ptr<Vx_FindReplaceOwner> m_findOwner;
 
     std::unique_ptr<HistoryList> m_recentFiles;
     std::unique_ptr<HistoryList> m_encodingHistory;

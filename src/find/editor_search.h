@@ -1,0 +1,81 @@
+// Finding, marking and replacing in one editor with the component's own
+// target search: the loops that the find/replace dialog runs over a range.
+// Every loop makes progress past a match of no length, so a pattern such as
+// "^" or "x*" ends like any other: after such a match at p the next match is
+// looked for from p on, and one found at p again counts as the same place.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+class Vx_ScintillaCtrl;
+
+struct Vx_SearchMatch {
+    int position = -1;
+    int length = 0;
+    bool Found() const { return position >= 0; }
+};
+
+class Vx_EditorSearch {
+public:
+    // A search for text with the component's flags (wxSTC_FIND_*). A regular
+    // expression is checked here; GetError tells why it cannot be used.
+    // Whole word with word start is a whole word (the component takes either
+    // flag as enough).
+    Vx_EditorSearch(Vx_ScintillaCtrl& editor, const wxString& text, int flags);
+
+    // Why the text cannot be searched for with these flags (an invalid
+    // regular expression, text the toolkit cannot convert); empty when it can
+    // or when it is empty.
+    static wxString CheckText(const wxString& text, int flags);
+
+    // The text is not empty and, as a regular expression, valid.
+    bool IsUsable() const { return !m_text.empty() && m_error.empty(); }
+    // Why the text cannot be searched for; empty when it can (or when it is empty).
+    const wxString& GetError() const { return m_error; }
+
+    // The first match inside from..to; when from > to the search runs
+    // backwards from `from` down to `to`. Moves the component's target.
+    Vx_SearchMatch Find(int from, int to);
+
+    // Puts the search marker on every line with a match (once per line) and/or
+    // the search highlight on every match in start..end; returns the number of
+    // matches. The selection is left alone.
+    int MarkAll(int start, int end, bool bookmark, bool highlight);
+
+    // Replaces the first match (all false) or every match (all true) in
+    // start..end, searching forwards or backwards, as one undo step. The
+    // replacement goes through the component's \1..\9 substitution when
+    // regexSubstitution is set. start and end follow the changes in length.
+    // Returns the number of replacements; nothing happens in a read-only editor.
+    // The target is left on the text inserted last.
+    int Replace(int& start, int& end, bool forward, bool all, const wxString& replacement,
+                bool regexSubstitution);
+
+    // Find, except that a match of no length at `from` itself (where the
+    // last one was) gives the next match one character further on.
+    Vx_SearchMatch FindPastEmpty(int from, int to);
+
+private:
+    Vx_ScintillaCtrl& m_editor;
+    std::string m_text;
+    int m_flags;
+    wxString m_error;
+};
+
+// Begins an undo action on the component and ends it when it goes.
+class Vx_UndoAction {
+public:
+    explicit Vx_UndoAction(Vx_ScintillaCtrl& editor);
+    ~Vx_UndoAction();
+    Vx_UndoAction(const Vx_UndoAction&) = delete;
+    Vx_UndoAction& operator=(const Vx_UndoAction&) = delete;
+
+    // Find, except that a match of no length at `from` itself (where the
+    // last one was) gives the next match one character further on.
+    Vx_SearchMatch FindPastEmpty(int from, int to);
+
+private:
+    Vx_ScintillaCtrl& m_editor;
+};
