@@ -174,6 +174,8 @@ public:
     // saved, the Style and Syntax menus and the syntax history are rebuilt
     // and every editor chooses its syntax again in the new package.
     void SwitchSyntaxPackage(int n);
+    // The Preferences dialog; what it could not write is reported once.
+    void ShowPreferences();
     // Every editor of every group, in group order.
     std::vector<Vx_Edit*> GetAllEditors() const;
     // The find/replace dialog (made with the window, hidden when closed).

@@ -13,7 +13,7 @@ void Vx_MainFrame::BindCommands() {
     // Commands of the table without a handler here do nothing yet, with or
     // without an editor.
     for (int id : {kNew, kOpen, kSave, kSaveAs, kSaveAll, kClose, kClosePage, kCloseAll, kExit,
-                   kPreviousWindow, kNextWindow, kGoToCurrentDir, kReadOnly})
+                   kPreviousWindow, kNextWindow, kGoToCurrentDir, kReadOnly, kPreferences})
         Bind(wxEVT_MENU, &Vx_MainFrame::OnMenuCommand, this, id);
     Bind(wxEVT_MENU, &Vx_MainFrame::OnRecentFile, this, kRecentFirst, kRecentLast);
     for (int id : {kUndo, kRedo, kCut, kCopy, kPaste, kSelectAll, kDelete, kInsertTab, kRemoveTab})
@@ -84,6 +84,9 @@ void Vx_MainFrame::OnMenuCommand(wxCommandEvent& event) {
             break;
         case kNextWindow:
             ActivateNeighbourGroup(true);
+            break;
+        case kPreferences:
+            ShowPreferences();
             break;
         case kGoToCurrentDir:
             if (m_currentEditor) GoToDirectory(m_currentEditor->GetFilePath());

@@ -1,5 +1,6 @@
 // The Theme, Style and Syntax menus: choosing a syntax or a style sheet for
 // the active editor, the syntax history, and switching theme packages.
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include "config/config.h"
@@ -8,6 +9,7 @@
 #include "mainframe/command_ids.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
+#include "preferences/options_dialog.h"
 #include "syntax/syntax_theme_package.h"
 #include "tabs/page_group.h"
 
@@ -108,4 +110,16 @@ void Vx_MainFrame::SwitchSyntaxPackage(int n) {
     package.LoadSyntaxHistory(*m_syntaxHistory);
     for (Vx_Edit* editor : GetAllEditors()) editor->ChooseSyntaxForFile(editor->GetFilePath());
     if (m_currentEditor) m_currentEditor->RefreshSyntaxStyling();
+}
+
+void Vx_MainFrame::ShowPreferences() {
+    wxString problems;
+    {
+        Vx_VexmirOptionsDlg dialog(this);
+        if (dialog.ShowModal() == wxID_OK) problems = dialog.GetStoreProblems();
+    }
+    // Editors of the changed syntaxes follow at their next refresh.
+    if (m_currentEditor) m_currentEditor->RefreshSyntaxStyling();
+    if (!problems.empty())
+        wxLogError(_("The options are in force, but could not all be saved:\n\n%s"), problems);
 }

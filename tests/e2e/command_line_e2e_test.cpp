@@ -41,13 +41,21 @@ TEST(CommandLineEndToEnd, LineAndColumnPutTheCaretWhereTheUserAsked) {
         const char* expected;
     };
     const Case cases[] = {
-        {[](const std::string& f) { return std::vector<std::string>{f + ":3"}; }, "one\ntwo\n@three\nfour\nfive\n"},
-        {[](const std::string& f) { return std::vector<std::string>{f + ":2:3"}; }, "one\ntw@o\nthree\nfour\nfive\n"},
-        {[](const std::string& f) { return std::vector<std::string>{"+4", f}; }, "one\ntwo\nthree\n@four\nfive\n"},
+        {[](const std::string& f) { return std::vector<std::string>{f + ":3"}; },
+         "one\ntwo\n@three\nfour\nfive\n"},
+        {[](const std::string& f) { return std::vector<std::string>{f + ":2:3"}; },
+         "one\ntw@o\nthree\nfour\nfive\n"},
+        {[](const std::string& f) {
+             return std::vector<std::string>{"+4", f};
+         },
+         "one\ntwo\nthree\n@four\nfive\n"},
         // Out of range: the last line; not a number: the start.
-        {[](const std::string& f) { return std::vector<std::string>{"+99999999999", f}; },
+        {[](const std::string& f) {
+             return std::vector<std::string>{"+99999999999", f};
+         },
          "one\ntwo\nthree\nfour\nfive\n@"},
-        {[](const std::string& f) { return std::vector<std::string>{f + ":x"}; }, "@one\ntwo\nthree\nfour\nfive\n"},
+        {[](const std::string& f) { return std::vector<std::string>{f + ":x"}; },
+         "@one\ntwo\nthree\nfour\nfive\n"},
     };
     for (const Case& c : cases) {
         TempDir home;
