@@ -21,6 +21,7 @@ void Vx_MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &Vx_MainFrame::OnViewCommand, this, kViewMainToolbar, kStayOnTop);
     Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateViewCommand, this, kViewMainToolbar, kViewFiles);
     BindSyntaxCommands();
+    BindBrowserCommands();
 
     // Notebook and strip events.
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnNotebookPageChanged, this, kDocumentNotebook);

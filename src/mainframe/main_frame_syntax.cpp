@@ -2,6 +2,7 @@
 // the active editor, the syntax history, and switching theme packages.
 #include <wx/menu.h>
 
+#include "browser/dir_list_ctrl.h"
 #include "config/config.h"
 #include "config/history_list.h"
 #include "editor/edit.h"
@@ -108,4 +109,5 @@ void Vx_MainFrame::SwitchSyntaxPackage(int n) {
     package.LoadSyntaxHistory(*m_syntaxHistory);
     for (Vx_Edit* editor : GetAllEditors()) editor->ChooseSyntaxForFile(editor->GetFilePath());
     if (m_currentEditor) m_currentEditor->RefreshSyntaxStyling();
+    m_fileList->ReloadFilters(*g_config);
 }
