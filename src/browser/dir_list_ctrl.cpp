@@ -18,7 +18,7 @@ namespace {
 // Rows measured to size the column: the longest names by length.
 constexpr size_t kMeasuredNames = 64;
 // Room for the icon and the margins beside a row's text.
-constexpr int kRowDecoration = 28;
+constexpr int kRowDecoration = 40;
 constexpr int kFilterBoxGap = 3;
 
 // The rows of a Vx_DirListCtrl, asked of it as they are painted.
@@ -45,11 +45,10 @@ wxString WithSeparator(const wxString& folder) {
 // ---------------------------------------------------------------------------
 // The filter box
 
-wxBEGIN_EVENT_TABLE(Vx_DirListFilterCtrl, wxChoice)
-    EVT_CHOICE(wxID_ANY, Vx_DirListFilterCtrl::OnChoice)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(Vx_DirListFilterCtrl, wxChoice) EVT_CHOICE(wxID_ANY, Vx_DirListFilterCtrl::OnChoice)
+    wxEND_EVENT_TABLE()
 
-Vx_DirListFilterCtrl::Vx_DirListFilterCtrl(Vx_DirListCtrl* owner, wxWindowID id, long style)
+        Vx_DirListFilterCtrl::Vx_DirListFilterCtrl(Vx_DirListCtrl* owner, wxWindowID id, long style)
     : wxChoice(owner, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, style), m_owner(owner) {}
 
 void Vx_DirListFilterCtrl::OnChoice(wxCommandEvent& event) {
@@ -60,12 +59,10 @@ void Vx_DirListFilterCtrl::OnChoice(wxCommandEvent& event) {
 // ---------------------------------------------------------------------------
 // The control
 
-wxBEGIN_EVENT_TABLE(Vx_DirListCtrl, wxControl)
-    EVT_SIZE(Vx_DirListCtrl::OnSize)
-    EVT_IDLE(Vx_DirListCtrl::OnIdle)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(Vx_DirListCtrl, wxControl) EVT_SIZE(Vx_DirListCtrl::OnSize)
+    EVT_IDLE(Vx_DirListCtrl::OnIdle) wxEND_EVENT_TABLE()
 
-Vx_DirListCtrl::~Vx_DirListCtrl() = default;
+        Vx_DirListCtrl::~Vx_DirListCtrl() = default;
 
 void Vx_DirListCtrl::Init() {
     m_list = nullptr;
@@ -83,9 +80,9 @@ bool Vx_DirListCtrl::Create(wxWindow* parent, const wxString& folder, wxWindowID
     Init();
 
     const long border = (style & kSunkenParts) ? wxBORDER_SUNKEN : wxBORDER_NONE;
-    m_list = new Vx_DirListView(this, listId, GetClientSize(),
-                                wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxLC_ALIGN_LEFT |
-                                    border);
+    m_list = new Vx_DirListView(
+        this, listId, GetClientSize(),
+        wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxLC_ALIGN_LEFT | border);
     m_list->InsertColumn(0, wxString());
     if (style & kWithFilterBox) m_filterBox = new Vx_DirListFilterCtrl(this, filterId, border);
 
@@ -131,7 +128,8 @@ void Vx_DirListCtrl::OnIdle(wxIdleEvent& event) {
     FileIconIndex(extension);
     if (m_list->GetItemCount() > 0) {
         const long top = m_list->GetTopItem();
-        m_list->RefreshItems(top, std::min<long>(m_list->GetItemCount() - 1, top + m_list->GetCountPerPage()));
+        m_list->RefreshItems(top,
+                             std::min<long>(m_list->GetItemCount() - 1, top + m_list->GetCountPerPage()));
     }
     if (!m_pendingIcons.empty()) event.RequestMore();
 }
@@ -367,9 +365,9 @@ void Vx_DirListCtrl::SelectFile(const wxString& path) {
     const wxString folder = slash == wxString::npos ? wxString() : path.substr(0, slash + 1);
     if (!folder.empty() && !m_folder.empty() && folder != m_folder) return;
     // The rows keep the names' sorted order.
-    const auto row = std::lower_bound(m_rows.begin(), m_rows.end(), name, [this](int index, const wxString& key) {
-        return CompareNamesNoCase(m_fileNames[index], key) < 0;
-    });
+    const auto row = std::lower_bound(
+        m_rows.begin(), m_rows.end(), name,
+        [this](int index, const wxString& key) { return CompareNamesNoCase(m_fileNames[index], key) < 0; });
     if (row == m_rows.end() || m_fileNames[*row] != name) return;
     const long rowIndex = static_cast<long>(row - m_rows.begin());
     m_list->SetItemState(rowIndex, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,

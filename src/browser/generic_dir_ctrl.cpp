@@ -74,7 +74,8 @@ wxTreeItemId Vx_GenericDirCtrl::AppendFolder(wxTreeItemId parent, const wxString
 void Vx_GenericDirCtrl::SetupSections() {
     const wxString name = _("Desktop");
     const wxString path = ItemPath(GetDesktopFolder());
-    m_desktopItem = AppendFolder(GetRootId(), name, path, name, kIconFolder, kIconOpenFolder, true);
+    m_desktopItem = AppendFolder(GetRootId(), name, path, name, GetIconIndex(path, kIconFolder, false),
+                                 GetIconIndex(path, kIconOpenFolder, false), true);
     m_computerItem = wxTreeItemId();
     m_documentsItem = wxTreeItemId();
 }
@@ -110,8 +111,9 @@ void Vx_GenericDirCtrl::ExpandDir(wxTreeItemId parentId) {
     if (parentId == m_desktopItem) {
         const wxString documentsName = _("My Documents");
         const wxString documents = ItemPath(GetDocumentsFolder());
-        m_documentsItem = AppendFolder(parentId, documentsName, documents, documentsName, kIconFolder,
-                                       kIconOpenFolder, HasSubfolder(documents));
+        m_documentsItem = AppendFolder(
+            parentId, documentsName, documents, documentsName, GetIconIndex(documents, kIconFolder, false),
+            GetIconIndex(documents, kIconOpenFolder, false), HasSubfolder(documents));
         const wxString computerName = _("My Computer");
         m_computerItem =
             AppendFolder(parentId, computerName, wxString(), computerName, kComputerIcon, -1, true);
@@ -130,7 +132,8 @@ void Vx_GenericDirCtrl::ExpandDir(wxTreeItemId parentId) {
         data->m_isExpanded = false;
         return;
     }
-    if (!ListSubfolders(parentId, path) && parentId != m_desktopItem) tree->SetItemHasChildren(parentId, false);
+    if (!ListSubfolders(parentId, path) && parentId != m_desktopItem)
+        tree->SetItemHasChildren(parentId, false);
 }
 
 bool Vx_GenericDirCtrl::ListSubfolders(wxTreeItemId parentId, const wxString& path) {

@@ -58,8 +58,10 @@ void PutOnTop(wxComboBox* combo, const wxString& text) {
 
 void Vx_MainFrame::BindBrowserCommands() {
     using namespace Vx_Cmd;
-    for (int id : {kBrowserSeedSearch, kBrowserDirUp}) Bind(wxEVT_TOOL, &Vx_MainFrame::OnBrowserCommand, this, id);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowserSearch(); }, kBrowserSearchButton);
+    for (int id : {kBrowserSeedSearch, kBrowserDirUp})
+        Bind(wxEVT_TOOL, &Vx_MainFrame::OnBrowserCommand, this, id);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowserSearch(); }, kBrowserSearchButton);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &Vx_MainFrame::OnFileListActivated, this, kFileList);
 }
 
