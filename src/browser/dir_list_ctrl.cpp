@@ -321,6 +321,12 @@ void Vx_DirListCtrl::ShowFolder(const wxString& folder, int index, bool force) {
     m_dirty = false;
 }
 
+bool Vx_DirListCtrl::RefreshIfFolderGone() {
+    if (m_folder.empty() || m_rows.empty() || CanListFolder(m_folder)) return false;
+    ShowFolder(m_folder, m_currentFilter, true);
+    return true;
+}
+
 void Vx_DirListCtrl::FitColumn() {
     if (!m_list) return;
     // The widest texts are among the longest names; measuring those few

@@ -99,6 +99,9 @@ public:
     // Unless force is set, the names read for the folder shown now are used
     // again. A folder that cannot be listed shows no rows and says nothing.
     void ShowFolder(const wxString& folder, int index, bool force);
+    // When the folder shown has gone or can no longer be read, shows it
+    // again (with no rows); true when it did.
+    bool RefreshIfFolderGone();
     // Selects and shows the row of the file when it is listed in the folder
     // shown.
     void SelectFile(const wxString& path);

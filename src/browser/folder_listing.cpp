@@ -90,6 +90,8 @@ bool HasSubfolder(const wxString& folder) {
     return false;
 }
 
+bool CanListFolder(const wxString& folder) { return FolderHandle(folder).get() != nullptr; }
+
 bool IsFolderAvailable(const wxString& path) {
     if (path.empty()) return true;
     const std::string bytes = FileNameToBytes(path);

@@ -25,6 +25,9 @@ bool ListFolder(const wxString& folder, Vx_FolderEntries kind, std::vector<wxStr
 // then finds none.
 bool HasSubfolder(const wxString& folder);
 
+// Whether the folder can be listed now.
+bool CanListFolder(const wxString& folder);
+
 // Whether the path names a folder that can be looked into now (it exists,
 // is a folder, possibly through links, and may be searched).
 bool IsFolderAvailable(const wxString& path);

@@ -190,6 +190,35 @@ wxTreeItemId Vx_GenericDirCtrl::FindChild(wxTreeItemId parentId, const wxString&
     return found;
 }
 
+wxTreeItemId Vx_GenericDirCtrl::FindChildOnDisk(wxTreeItemId parentId, bool wasListed, const wxString& path,
+                                                bool& done) {
+    const wxTreeItemId found = FindChild(parentId, path, done);
+    if (found.IsOk() || !wasListed) return found;
+    const wxDirItemData* data = ItemData(parentId);
+    if (!data || data->m_path.empty()) return found;
+    // The next folder on the way may have been made after the item was
+    // listed; then the item is listed again, else it is left as it is.
+    const wxString parentKey = FolderKey(data->m_path);
+    const wxString target = FolderKey(path);
+    if (!target.StartsWith(parentKey)) return found;
+    const wxString next = target.substr(parentKey.length()).BeforeFirst('/');
+    if (next.empty() || !IsFolderAvailable(parentKey + next)) return found;
+    RelistDir(parentId);
+    return FindChild(parentId, path, done);
+}
+
+void Vx_GenericDirCtrl::RelistDir(wxTreeItemId item) {
+    wxDirItemData* data = ItemData(item);
+    if (!data || !data->m_isExpanded) return;
+    if (item == m_desktopItem) {
+        m_computerItem = wxTreeItemId();
+        m_documentsItem = wxTreeItemId();
+    }
+    data->m_isExpanded = false;
+    GetTreeCtrl()->DeleteChildren(item);
+    ExpandDir(item);
+}
+
 wxTreeItemId Vx_GenericDirCtrl::FindInMyDocuments(const wxString& path, bool& done) {
     done = false;
     const wxDirItemData* data = ItemData(m_documentsItem);
@@ -215,8 +244,10 @@ bool Vx_GenericDirCtrl::ExpandPath(const wxString& path) {
     }
     wxTreeItemId last = item;
     while (item.IsOk() && !done) {
+        const wxDirItemData* data = ItemData(item);
+        const bool wasListed = data && data->m_isExpanded;
         ExpandDir(item);
-        item = FindChild(item, path, done);
+        item = FindChildOnDisk(item, wasListed, path, done);
         if (item.IsOk()) last = item;
     }
     if (!last.IsOk()) return false;

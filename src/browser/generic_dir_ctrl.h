@@ -52,6 +52,11 @@ private:
     wxTreeItemId AppendFolder(wxTreeItemId parent, const wxString& label, const wxString& path,
                               const wxString& name, int icon, int openIcon, bool hasChildren);
     wxTreeItemId FindInMyDocuments(const wxString& path, bool& done);
+    // Lists an expanded item's folder afresh.
+    void RelistDir(wxTreeItemId item);
+    // The child of an item listed earlier that holds the path, listing the
+    // item afresh when the folder on the way was made since.
+    wxTreeItemId FindChildOnDisk(wxTreeItemId parentId, bool wasListed, const wxString& path, bool& done);
     // Lists the folder's sub-folders under the item; false when none came.
     bool ListSubfolders(wxTreeItemId parentId, const wxString& path);
 

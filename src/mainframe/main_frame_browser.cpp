@@ -63,6 +63,12 @@ void Vx_MainFrame::BindBrowserCommands() {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowserSearch(); }, kBrowserSearchButton);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &Vx_MainFrame::OnFileListActivated, this, kFileList);
+    // Coming back to the window: a folder removed or closed meanwhile shows
+    // as empty, without a word (a message here would come at every return).
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (event.GetActive()) m_fileList->RefreshIfFolderGone();
+        event.Skip();
+    });
 }
 
 void Vx_MainFrame::LoadFileBrowserSettings() {

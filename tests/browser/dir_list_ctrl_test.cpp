@@ -37,9 +37,9 @@ class DirListTest : public BrowserTest {
 protected:
     void SetUp() override {
         BrowserTest::SetUp();
-        m_list = new Vx_DirListCtrl(m_frame, wxString(), 6002, wxID_ANY, wxDefaultPosition, wxSize(300, 400),
-                                    wxBORDER_SUNKEN | Vx_DirListCtrl::kSunkenParts |
-                                        Vx_DirListCtrl::kWithFilterBox);
+        m_list = new Vx_DirListCtrl(
+            m_frame, wxString(), 6002, wxID_ANY, wxDefaultPosition, wxSize(300, 400),
+            wxBORDER_SUNKEN | Vx_DirListCtrl::kSunkenParts | Vx_DirListCtrl::kWithFilterBox);
         m_frame->SendSizeEvent();
         PumpEvents();
     }
@@ -95,7 +95,8 @@ TEST_F(DirListTest, FiltersComeFromTheSettingsThenFromEverySyntaxWithMasks) {
 }
 
 TEST_F(DirListTest, AFolderIsListedThroughTheFilterInUse) {
-    for (const char* name : {"b.c", "A.H", "noext", "notes.txt", "Makefile", "rules.mk", "z.C", "archive.tar.gz"})
+    for (const char* name :
+         {"b.c", "A.H", "noext", "notes.txt", "Makefile", "rules.mk", "z.C", "archive.tar.gz"})
         ASSERT_TRUE(WriteFileBytes(m_dir.Path(name), "x"));
     m_dir.Write("sub/inner.c", "x");  // a folder: never a row
     m_list->AddFilter("*.c;*.h", "C");
@@ -145,8 +146,8 @@ TEST_F(DirListTest, TheLastMatchingFilterServesAnExtension) {
         const char* extension;
         const char* mask;
         int filter;
-    } cases[] = {{"c", "*.c;*.h", 1}, {"C", "*.c;*.h", 1}, {"h", "*.c;*.h", 1}, {"txt", "*.txt", 2},
-                 {"zz", "", -1},      {"", "", -1}};
+    } cases[] = {{"c", "*.c;*.h", 1}, {"C", "*.c;*.h", 1}, {"h", "*.c;*.h", 1},
+                 {"txt", "*.txt", 2}, {"zz", "", -1},      {"", "", -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(m_list->GetFilterForExtension(c.extension), c.mask) << c.extension;
         m_list->ShowFolder(m_dir.WxPath(), 2, true);
@@ -196,7 +197,8 @@ TEST_F(DirListTest, ChoosingAnotherFilterListsTheFolderAgainTheSameOneDoesNothin
 }
 
 TEST_F(DirListTest, SelectFileSelectsOnlyAFileListedInTheFolderShown) {
-    for (const char* name : {"a.txt", "b.txt", "c.log", "B.TXT"}) ASSERT_TRUE(WriteFileBytes(m_dir.Path(name), "x"));
+    for (const char* name : {"a.txt", "b.txt", "c.log", "B.TXT"})
+        ASSERT_TRUE(WriteFileBytes(m_dir.Path(name), "x"));
     m_list->AddFilter("*.txt", "Text");
     m_list->ShowFolder(m_dir.WxPath(), -1, true);
     m_list->SelectFile(m_dir.WxPath("b.txt"));
@@ -217,12 +219,13 @@ TEST_F(DirListTest, SelectFileSelectsOnlyAFileListedInTheFolderShown) {
 }
 
 TEST_F(DirListTest, NamesOfAnyBytesAreListedSortedAndGiveTheirExactPaths) {
-    const std::vector<std::string> names = {"caf\xe9.txt", "Cafe.txt", "-dash", "pipe|name", "new\nline", "\xff"};
+    const std::vector<std::string> names = {"caf\xe9.txt", "Cafe.txt",  "-dash",
+                                            "pipe|name",   "new\nline", "\xff"};
     for (const std::string& name : names) ASSERT_TRUE(WriteFileBytes(m_dir.Path(name), "x"));
     ASSERT_EQ(0, ::mkfifo(m_dir.Path("fifo").c_str(), 0644));
     m_list->ShowFolder(m_dir.WxPath(), -1, true);
-    EXPECT_EQ(Rows(),
-              (std::vector<std::string>{"-dash", "Cafe.txt", "caf\xe9.txt", "fifo", "new\nline", "pipe|name", "\xff"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"-dash", "Cafe.txt", "caf\xe9.txt", "fifo", "new\nline",
+                                                "pipe|name", "\xff"}));
     for (long row = 0; row < m_list->GetRowCount(); ++row) {
         const std::string path = FileNameToBytes(m_list->GetItemPath(row));
         EXPECT_TRUE(FileExists(path)) << path;
@@ -256,7 +259,8 @@ TEST_F(DirListTest, AFolderRemovedOrUnreadableWhileShownLeavesAnEmptyListQuietly
 
 TEST_F(DirListTest, ManyFilesMakeAVirtualListOfThatManyRows) {
     const int count = 3000;
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(WriteFileBytes(m_dir.Path(wxString::Format("f%05d.txt", i).ToStdString()), ""));
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(WriteFileBytes(m_dir.Path(wxString::Format("f%05d.txt", i).ToStdString()), ""));
     m_list->ShowFolder(m_dir.WxPath(), -1, true);
     EXPECT_TRUE(m_list->GetListCtrl()->HasFlag(wxLC_VIRTUAL));
     EXPECT_EQ(m_list->GetListCtrl()->GetItemCount(), count);

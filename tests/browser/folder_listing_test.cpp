@@ -124,11 +124,13 @@ TEST(FolderListing, SubfolderProbe) {
 }
 
 TEST(FolderListing, NamesSortWithoutRegardToCaseInAFixedOrder) {
-    std::vector<wxString> names = {"beta", "Alpha", "alpha", "Gamma", "BETA2", "_x",
-                                   FileNameFromBytes(std::string("\xe9t\xe9")), "10", "9"};
+    std::vector<wxString> names = {
+        "beta", "Alpha", "alpha", "Gamma", "BETA2", "_x", FileNameFromBytes(std::string("\xe9t\xe9")),
+        "10",   "9"};
     SortNamesNoCase(names);
-    const std::vector<wxString> expected = {"10",    "9",    "_x",    "Alpha", "alpha",
-                                            "beta",  "BETA2", "Gamma", FileNameFromBytes(std::string("\xe9t\xe9"))};
+    const std::vector<wxString> expected = {"10",    "9",     "_x",
+                                            "Alpha", "alpha", "beta",
+                                            "BETA2", "Gamma", FileNameFromBytes(std::string("\xe9t\xe9"))};
     EXPECT_EQ(names, expected);
     for (size_t i = 1; i < names.size(); ++i) EXPECT_LT(CompareNamesNoCase(names[i - 1], names[i]), 0) << i;
 }
@@ -136,9 +138,10 @@ TEST(FolderListing, NamesSortWithoutRegardToCaseInAFixedOrder) {
 TEST(FolderListing, LabelsKeepOneLineAndShowStrayBytes) {
     EXPECT_EQ(FileNameLabel("plain.txt"), "plain.txt");
     EXPECT_EQ(FileNameLabel("a\nb\tc"), wxString::FromUTF8("a\xe2\x90\x8a"
-                                                          "b\xe2\x90\x89"
-                                                          "c"));
-    EXPECT_EQ(FileNameLabel(FileNameFromBytes(std::string("caf\xe9"))), wxString::FromUTF8("caf\xef\xbf\xbd"));
+                                                           "b\xe2\x90\x89"
+                                                           "c"));
+    EXPECT_EQ(FileNameLabel(FileNameFromBytes(std::string("caf\xe9"))),
+              wxString::FromUTF8("caf\xef\xbf\xbd"));
 }
 
 TEST(SystemFolders, BrowsableMountsFromTheMountTable) {
@@ -155,7 +158,8 @@ TEST(SystemFolders, BrowsableMountsFromTheMountTable) {
         "sysfs /sys sysfs rw 0 0\n"
         "broken-line\n";
     const wxArrayString mounts = BrowsableMounts(table);
-    const wxArrayString expected = wxSplit("/|/home|/media/user/USB Stick|/mnt/share|/run/media/user/disk", '|');
+    const wxArrayString expected =
+        wxSplit("/|/home|/media/user/USB Stick|/mnt/share|/run/media/user/disk", '|');
     EXPECT_EQ(mounts, expected);
     EXPECT_EQ(BrowsableMounts(std::string()), wxSplit("/", '|'));
     EXPECT_EQ(GetBrowsableMounts()[0], "/");

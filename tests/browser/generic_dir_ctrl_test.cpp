@@ -156,6 +156,10 @@ TEST_F(DirTreeTest, ExpandPathFindsADeepFolderFromEverySection) {
         EXPECT_TRUE(tree->ExpandPath(wxString::FromUTF8(c.asked))) << c.asked;
         EXPECT_EQ(tree->GetPath(), wxString::FromUTF8(c.selected)) << c.asked;
     }
+    // A folder made after its parent was listed is found too.
+    ::mkdir(m_dir.Path("outside/a/new").c_str(), 0755);
+    EXPECT_TRUE(tree->ExpandPath(m_dir.WxPath("outside/a/new")));
+    EXPECT_EQ(tree->GetPath(), m_dir.WxPath("outside/a/new"));
     // Names differ in case on Linux: another case is another folder.
     tree->ExpandPath(m_dir.WxPath("home/Desk/alpha"));
     EXPECT_EQ(tree->GetPath(), m_dir.WxPath("home/Desk"));
