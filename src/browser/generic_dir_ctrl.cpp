@@ -3,6 +3,7 @@
 
 #include <wx/imaglist.h>
 #include <wx/log.h>
+#include <wx/stopwatch.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -13,6 +14,11 @@
 #include "browser/system_folders.h"
 
 namespace {
+
+// Folders of a listing probed for sub-folders at once; the rest in idle time.
+constexpr size_t kProbedAtOnce = 1000;
+// Time given to probing in one idle pass.
+constexpr long kProbeSliceMs = 20;
 
 // The path as a folder: one separator between names and one at the end, so
 // that a prefix test compares whole names. File names are case-sensitive
@@ -50,10 +56,38 @@ Vx_GenericDirCtrl::Vx_GenericDirCtrl(wxWindow* parent, wxWindowID id) {
     m_ready = true;
     SetFilterIndex(0);
     GetTreeCtrl()->SetImageList(GetImageList());
+    GetTreeCtrl()->Bind(wxEVT_TREE_DELETE_ITEM, &Vx_GenericDirCtrl::OnItemDeleted, this);
+    Bind(wxEVT_IDLE, &Vx_GenericDirCtrl::OnIdle, this);
     ReCreateTree();
 }
 
-Vx_GenericDirCtrl::~Vx_GenericDirCtrl() = default;
+Vx_GenericDirCtrl::~Vx_GenericDirCtrl() {
+    // The tree goes after this object and deletes its items then.
+    GetTreeCtrl()->Unbind(wxEVT_TREE_DELETE_ITEM, &Vx_GenericDirCtrl::OnItemDeleted, this);
+}
+
+void Vx_GenericDirCtrl::OnItemDeleted(wxTreeEvent& event) {
+    if (!m_probePending.empty()) m_probePending.erase(event.GetItem().GetID());
+    event.Skip();
+}
+
+void Vx_GenericDirCtrl::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (m_probeQueue.empty()) return;
+    wxTreeCtrl* tree = GetTreeCtrl();
+    wxStopWatch slice;
+    while (!m_probeQueue.empty() && slice.Time() < kProbeSliceMs) {
+        const wxTreeItemId item = m_probeQueue.front();
+        m_probeQueue.pop_front();
+        if (m_probePending.erase(item.GetID()) == 0) continue;  // deleted meanwhile
+        const wxDirItemData* data = ItemData(item);
+        if (data && !data->m_isExpanded && !HasSubfolder(data->m_path)) tree->SetItemHasChildren(item, false);
+    }
+    if (m_probeQueue.empty())
+        m_probePending.clear();
+    else
+        event.RequestMore();
+}
 
 bool Vx_GenericDirCtrl::IsDriveAvailable(const wxString& path) { return IsFolderAvailable(path); }
 
@@ -127,6 +161,12 @@ void Vx_GenericDirCtrl::ExpandDir(wxTreeItemId parentId) {
     }
 
     const wxString path = data->m_path;
+    // A folder's open picture is given when it is first opened, not to each
+    // of the many listed and never opened.
+    const int folderIcon = GetIconIndex(path, kIconFolder, true);
+    if (tree->GetItemImage(parentId) == folderIcon &&
+        tree->GetItemImage(parentId, wxTreeItemIcon_Expanded) < 0)
+        tree->SetItemImage(parentId, GetIconIndex(path, kIconOpenFolder, true), wxTreeItemIcon_Expanded);
     if (!IsDriveAvailable(path)) {
         // It may be there later (a folder made again, a medium put in).
         data->m_isExpanded = false;
@@ -146,10 +186,17 @@ bool Vx_GenericDirCtrl::ListSubfolders(wxTreeItemId parentId, const wxString& pa
     SortNamesNoCase(names);
     wxTreeCtrl* tree = GetTreeCtrl();
     wxWindowUpdateLocker frozen(tree);
-    for (const wxString& name : names) {
-        const wxString fullPath = JoinPath(path, name);
-        AppendFolder(parentId, FileNameLabel(name), fullPath, name, GetIconIndex(fullPath, kIconFolder, true),
-                     GetIconIndex(fullPath, kIconOpenFolder, true), HasSubfolder(fullPath));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const wxString fullPath = JoinPath(path, names[i]);
+        const bool probeNow = i < kProbedAtOnce;
+        // Until it is probed, a folder is taken to have sub-folders.
+        const wxTreeItemId item =
+            AppendFolder(parentId, FileNameLabel(names[i]), fullPath, names[i],
+                         GetIconIndex(fullPath, kIconFolder, true), -1, !probeNow || HasSubfolder(fullPath));
+        if (!probeNow) {
+            m_probeQueue.push_back(item);
+            m_probePending.insert(item.GetID());
+        }
     }
     return true;
 }

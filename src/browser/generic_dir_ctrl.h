@@ -6,11 +6,17 @@
 // sub-folders, sorted without regard to case. A folder's children are listed
 // when it is expanded, one level at a time, and dropped when it collapses,
 // so a link that leads back into its own folder never expands by itself.
+// Whether a listed folder has sub-folders of its own (its button) is looked
+// up at once for the first of them; in a very large folder the rest are
+// looked up in idle time, so that expanding it does not wait for them.
 #pragma once
 
 #include <wx/treectrl.h>
 // After the tree control, which the directory control needs declared.
 #include <wx/dirctrl.h>
+
+#include <deque>
+#include <unordered_set>
 
 #include "browser/file_system_icons.h"
 
@@ -59,6 +65,9 @@ private:
     wxTreeItemId FindChildOnDisk(wxTreeItemId parentId, bool wasListed, const wxString& path, bool& done);
     // Lists the folder's sub-folders under the item; false when none came.
     bool ListSubfolders(wxTreeItemId parentId, const wxString& path);
+    // Probes queued folders for sub-folders of their own, a slice per pass.
+    void OnIdle(wxIdleEvent& event);
+    void OnItemDeleted(wxTreeEvent& event);
 
     // False while the toolkit's part is being made: it would expand its own
     // way before our state exists.
@@ -67,4 +76,8 @@ private:
     wxTreeItemId m_desktopItem;
     wxTreeItemId m_computerItem;
     wxTreeItemId m_documentsItem;
+    // Items of a large folder still to be probed for sub-folders, in order,
+    // and the same items as a set that forgets an item when it is deleted.
+    std::deque<wxTreeItemId> m_probeQueue;
+    std::unordered_set<void*> m_probePending;
 };

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/treectrl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -168,6 +169,38 @@ TEST_F(DirTreeTest, ExpandPathFindsADeepFolderFromEverySection) {
 
     EXPECT_TRUE(tree->CollapsePath(m_dir.WxPath("home/Desk/Alpha")));
     EXPECT_EQ(tree->GetPath(), m_dir.WxPath("home/Desk"));
+}
+
+// In a folder of very many folders the buttons are settled in idle time: a
+// folder not yet looked into has one, which goes once it is found empty.
+TEST_F(DirTreeTest, AVeryLargeFolderOpensAtOnceAndItsButtonsSettleLater) {
+    const int count = 1500;
+    ASSERT_EQ(0, ::mkdir(m_dir.Path("home/Desk/big").c_str(), 0755));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(
+            0, ::mkdir(m_dir.Path(wxString::Format("home/Desk/big/f%04d", i).ToStdString()).c_str(), 0755));
+    m_dir.Write("home/Desk/big/f1499/inner/file", "x");
+    Vx_GenericDirCtrl* tree = MakeTree();
+    wxTreeCtrl* control = tree->GetTreeCtrl();
+    const wxTreeItemId big = Child(tree, tree->GetDesktopItem(), "big");
+    control->Expand(big);
+    ASSERT_EQ(control->GetChildrenCount(big, false), static_cast<size_t>(count));
+    const wxTreeItemId early = Child(tree, big, "f0001");
+    const wxTreeItemId late = Child(tree, big, "f1400");
+    const wxTreeItemId withChild = Child(tree, big, "f1499");
+    EXPECT_FALSE(control->ItemHasChildren(early));
+    EXPECT_TRUE(control->ItemHasChildren(late));
+    EXPECT_TRUE(PumpUntil([&] { return !control->ItemHasChildren(late); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(control->ItemHasChildren(withChild));
+
+    // Items deleted before their turn are skipped.
+    control->Collapse(big);
+    control->Expand(big);
+    control->Collapse(big);
+    PumpEvents();
+    EXPECT_EQ(control->GetChildrenCount(big, false), 0u);
+    control->Expand(big);
+    EXPECT_EQ(control->GetChildrenCount(big, false), static_cast<size_t>(count));
 }
 
 TEST_F(DirTreeTest, LinksToFoldersAreEnteredAndALoopOpensOneLevelAtATime) {

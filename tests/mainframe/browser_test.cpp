@@ -45,8 +45,7 @@ protected:
     }
     Vx_DirListCtrl* List() { return m_frame->GetFileList(); }
     wxString SelectedName() {
-        const long row =
-            List()->GetListCtrl()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        const long row = List()->GetListCtrl()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
         return List()->GetRowName(row);
     }
     long RowOf(const wxString& name) {
@@ -213,7 +212,8 @@ TEST_F(BrowserFrameTest, SearchToolButtonAndSwitches) {
     EXPECT_FALSE(m_frame->IsBrowserSearchRunning());
     EXPECT_EQ(button->GetLabel(), "Search");
 
-    for (int id : {Vx_Cmd::kBrowserCurrentFilter, Vx_Cmd::kBrowserExcludeFilter, Vx_Cmd::kBrowserSubfolders}) {
+    for (int id :
+         {Vx_Cmd::kBrowserCurrentFilter, Vx_Cmd::kBrowserExcludeFilter, Vx_Cmd::kBrowserSubfolders}) {
         EXPECT_FALSE(m_frame->IsBrowserSwitchOn(id)) << id;
         m_frame->SetBrowserSwitch(id, true);
         EXPECT_TRUE(m_frame->IsBrowserSwitchOn(id)) << id;
@@ -232,13 +232,15 @@ TEST_F(BrowserFrameTest, FiltersFollowAThemePackageSwitch) {
         const std::string mask = package == std::string("One") ? "*.cpp" : "*.py";
         m_dir.Write(std::string(package) + ".xml", head + R"(
 <SyntaxThemePackage version="1" name=")" + package + R"(">
-  <SyntaxManager><Syntax filename=")" + syntax + R"(.xml" name=")" + syntax + R"(" desc=")" + syntax +
-                                                     R"(" filemask=")" + mask + R"(" /></SyntaxManager>
+  <SyntaxManager><Syntax filename=")" + syntax + R"(.xml" name=")" +
+                                                       syntax + R"(" desc=")" + syntax + R"(" filemask=")" +
+                                                       mask + R"(" /></SyntaxManager>
   <StylesManager><Style filename="style.xml" stylename="Style" /></StylesManager>
   <Options><Global><Default lexname=")" + syntax + R"(" stylename="Style" /></Global></Options>
 </SyntaxThemePackage>)");
         m_dir.Write(syntax + ".xml", head + R"(
-<VexmirSyntax version="1" name=")" + syntax + R"("><Lexer name="Text" value="1" /></VexmirSyntax>)");
+<VexmirSyntax version="1" name=")" + syntax +
+                                         R"("><Lexer name="Text" value="1" /></VexmirSyntax>)");
     }
     m_dir.Write("style.xml", head + R"(
 <VexmirSyntaxStyle version="1" name="Style"><Default><Dict name="Default" /></Default></VexmirSyntaxStyle>)");
