@@ -121,9 +121,9 @@ int Run(int files, int folders, int runs) {
         status = 1;
     } else {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench_browser", wxDefaultPosition, wxSize(900, 800));
-        auto* list = new Vx_DirListCtrl(frame, wxString(), 6002, wxID_ANY, wxPoint(0, 0), wxSize(400, 780),
-                                        wxBORDER_SUNKEN | Vx_DirListCtrl::kSunkenParts |
-                                            Vx_DirListCtrl::kWithFilterBox);
+        auto* list = new Vx_DirListCtrl(
+            frame, wxString(), 6002, wxID_ANY, wxPoint(0, 0), wxSize(400, 780),
+            wxBORDER_SUNKEN | Vx_DirListCtrl::kSunkenParts | Vx_DirListCtrl::kWithFilterBox);
         auto* tree = new Vx_GenericDirCtrl(frame, 7000);
         tree->SetSize(420, 0, 400, 780);
         frame->Show();
@@ -163,7 +163,8 @@ int Run(int files, int folders, int runs) {
         printf("\nfile list, %zu files (%ld rows), median of %d runs:\n", names, list->GetRowCount(), runs);
         printf("  readdir + stat loop      %8.3f s\n", plainTime);
         printf("  show in the file list    %8.3f s   ratio %.2f x   (targets: <= 0.500 s, <= 3.00 x)  %s\n",
-               listTime, listTime / plainTime, listTime <= 0.5 && listTime <= 3 * plainTime ? "met" : "MISSED");
+               listTime, listTime / plainTime,
+               listTime <= 0.5 && listTime <= 3 * plainTime ? "met" : "MISSED");
         printf("\nfolder tree, %zu sub-folders, median of %d runs:\n", children, runs);
         printf("  expand the folder        %8.3f s   (target: <= 1.000 s)  %s\n", treeTime,
                treeTime <= 1.0 ? "met" : "MISSED");
