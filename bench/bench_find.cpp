@@ -149,7 +149,8 @@ Figures RunOurs(Vx_FindReplaceDlg* dialog, Vx_Edit* editor) {
     auto findNext = [&](bool caseOn) {
         matchCase->SetValue(caseOn);
         const double t0 = vxbench::Now();
-        figures.found = dialog->FindInEditor(editor, kNeedle, true, false, false) ? editor->GetSelectionStart() : -1;
+        figures.found =
+            dialog->FindInEditor(editor, kNeedle, true, false, false) ? editor->GetSelectionStart() : -1;
         const double seconds = vxbench::Now() - t0;
         matchCase->SetValue(false);
         editor->SetEmptySelection(0);
@@ -212,16 +213,16 @@ int Run(size_t megabytes, int runs) {
         times["o mark"].push_back(ours.markAll);
         times["o replace"].push_back(ours.replaceAll);
     }
-    if (component.found != ours.found || component.marked != ours.marked || component.replaced != ours.replaced ||
-        component.lengthAfter != ours.lengthAfter) {
-        fprintf(stderr, "results differ: found %d/%d marked %d/%d replaced %d/%d length %d/%d\n", component.found,
-                ours.found, component.marked, ours.marked, component.replaced, ours.replaced,
+    if (component.found != ours.found || component.marked != ours.marked ||
+        component.replaced != ours.replaced || component.lengthAfter != ours.lengthAfter) {
+        fprintf(stderr, "results differ: found %d/%d marked %d/%d replaced %d/%d length %d/%d\n",
+                component.found, ours.found, component.marked, ours.marked, component.replaced, ours.replaced,
                 component.lengthAfter, ours.lengthAfter);
         return 1;
     }
 
-    printf("bench_find: %zu MB text, %d matches of \"%s\", medians of %d runs\n", megabytes, ours.marked, kCommon,
-           runs);
+    printf("bench_find: %zu MB text, %d matches of \"%s\", medians of %d runs\n", megabytes, ours.marked,
+           kCommon, runs);
     printf("%-28s %12s %10s %8s %8s\n", "operation", "component s", "ours s", "ratio", "target");
     const struct {
         const char* label;

@@ -7,7 +7,6 @@
 #include <wx/bmpbndl.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/dirctrl.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -16,6 +15,8 @@
 #include <wx/toolbar.h>
 #include <wx/wupdlock.h>
 
+#include "browser/dir_list_ctrl.h"
+#include "browser/generic_dir_ctrl.h"
 #include "config/app_paths.h"
 #include "config/config.h"
 #include "config/file_name.h"
@@ -79,7 +80,9 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     if (size == wxDefaultSize) SetSize(FromDIP(wxSize(1000, 700)));
 
     CreateNotebooks();
-    m_fileList = new wxListCtrl(this, Vx_Cmd::kFileList, wxDefaultPosition, wxSize(200, 150), wxLC_LIST);
+    m_fileList =
+        new Vx_DirListCtrl(this, wxString(), Vx_Cmd::kFileList, wxID_ANY, wxDefaultPosition, wxSize(200, 150),
+                           wxBORDER_SUNKEN | Vx_DirListCtrl::kSunkenParts | Vx_DirListCtrl::kWithFilterBox);
     CreateDirectoryPanel();
 
     SetTitle(g_appName);
@@ -156,7 +159,8 @@ void Vx_MainFrame::CreateDirectoryPanel() {
     m_browserCombo = new wxComboBox(m_browserToolBar, Vx_Cmd::kBrowserCombo, wxString(), wxDefaultPosition,
                                     wxSize(120, -1), 0, nullptr, wxCB_DROPDOWN);
     m_browserToolBar->AddControl(m_browserCombo);
-    m_browserToolBar->AddControl(new wxButton(m_browserToolBar, Vx_Cmd::kBrowserSearchButton, _("Search")));
+    m_browserSearchButton = new wxButton(m_browserToolBar, Vx_Cmd::kBrowserSearchButton, _("Search"));
+    m_browserToolBar->AddControl(m_browserSearchButton);
     m_browserToolBar->AddSeparator();
     m_browserToolBar->AddCheckTool(Vx_Cmd::kBrowserSubfolders, wxString(),
                                    wxArtProvider::GetBitmap(wxART_FOLDER, wxART_TOOLBAR), wxNullBitmap,
@@ -176,10 +180,9 @@ void Vx_MainFrame::CreateDirectoryPanel() {
     CallAfter([this] { GetDirectoryTree(); });
 }
 
-wxGenericDirCtrl* Vx_MainFrame::GetDirectoryTree() {
+Vx_GenericDirCtrl* Vx_MainFrame::GetDirectoryTree() {
     if (m_directoryTree) return m_directoryTree;
-    m_directoryTree = new wxGenericDirCtrl(m_directoryPanel, Vx_Cmd::kDirectoryTree, wxGetHomeDir(),
-                                           wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY);
+    m_directoryTree = new Vx_GenericDirCtrl(m_directoryPanel, Vx_Cmd::kDirectoryTree);
     m_directoryPanel->GetSizer()->Add(m_directoryTree, 1, wxEXPAND);
     m_directoryPanel->Layout();
     if (m_treeDirectory.empty()) {
@@ -276,9 +279,7 @@ void Vx_MainFrame::ChooseInitialDirectory() {
         GoToDirectory(path);
         return;
     }
-    m_fileListDirectory = m_directoryTree ? m_directoryTree->GetPath() : wxGetHomeDir();
-    m_manager.GetPane("DirList").Caption(_("Files: ") + m_fileListDirectory).Show();
-    m_manager.Update();
+    ShowFileListDirectory(m_directoryTree ? m_directoryTree->GetPath() : wxGetHomeDir());
 }
 
 // ---------------------------------------------------------------------------
@@ -294,6 +295,7 @@ void Vx_MainFrame::LoadSettings() {
         const wxString before = m_manager.SavePerspective();
         if (!m_manager.LoadPerspective(layout, true)) m_manager.LoadPerspective(before, true);
     }
+    LoadFileBrowserSettings();
     {
         Vx_ConfigPath caretPositions(config, "/CaretPos");
         m_caretPositions.Load(config);
@@ -374,35 +376,12 @@ void Vx_MainFrame::SaveSettings() {
 // ---------------------------------------------------------------------------
 // Panes and view commands
 
-void Vx_MainFrame::OnDirectorySelected(wxCommandEvent& event) {
-    ShowFileListDirectory(m_directoryTree->GetPath());
-    event.Skip();
-}
-
-void Vx_MainFrame::ShowFileListDirectory(const wxString& directory) {
-    if (directory.empty() || directory == m_fileListDirectory) return;
-    m_fileListDirectory = directory;
-    m_manager.GetPane("DirList").Caption(_("Files: ") + directory).Show();
-    m_manager.Update();
-}
-
 void Vx_MainFrame::OnOutputPageChanged(wxAuiNotebookEvent& event) {
     // The result pages will report the folder they searched; until then the
     // caption stays plain.
     m_manager.GetPane("Output").Caption(_("Output"));
     m_manager.Update();
     event.Skip();
-}
-
-void Vx_MainFrame::GoToDirectory(const wxString& path) {
-    if (path.empty()) return;
-    wxWindowUpdateLocker lock(m_fileList);
-    wxString directory = FileDirectory(path);
-    if (m_directoryTree)
-        m_directoryTree->SetPath(directory);
-    else
-        m_treeDirectory = directory;  // where the tree opens once it is made
-    ShowFileListDirectory(directory);
 }
 
 void Vx_MainFrame::OnViewCommand(wxCommandEvent& event) {

@@ -7,6 +7,7 @@
 //   main_frame_open.cpp   opening documents
 //   main_frame_close.cpp  saving and closing
 //   main_frame_find.cpp   the find/replace dialog and the find commands
+//   main_frame_browser.cpp the file browser's panes and tool bar
 #pragma once
 
 #include <wx/arrstr.h>
@@ -22,16 +23,18 @@
 
 class HistoryList;
 class HistoryMenu;
+class Vx_DirListCtrl;
 class Vx_Edit;
 class Vx_FindReplaceDlg;
 class Vx_FindReplaceOwner;
+class Vx_GenericDirCtrl;
 class Vx_PageGroup;
 class Vx_eAuiNotebook;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
+class wxButton;
 class wxComboBox;
-class wxGenericDirCtrl;
-class wxListCtrl;
+class wxListEvent;
 class wxMenu;
 class wxPanel;
 class wxStatusBar;
@@ -143,8 +146,28 @@ public:
     void CheckExternalChanges();
     void CheckGroupExternalChanges(int group);
 
-    // Shows the file's directory in the file browser.
+    // --- file browser (main_frame_browser.cpp) ---
+    // Shows the file's directory in the file browser and selects the file,
+    // through the filter for its extension.
     void GoToDirectory(const wxString& path);
+    // The browser tool bar's "Search" button: a running search stops (the
+    // label goes back to "Search"); otherwise the box's text goes to the top
+    // of its list, to be searched for in the tree's folder.
+    void OnBrowserSearch();
+    // Labels the "Search" button "Stop Search" while a search runs.
+    void SetBrowserSearchRunning(bool running);
+    bool IsBrowserSearchRunning() const { return m_browserSearchRunning; }
+    // The text of the browser's search box.
+    wxString GetBrowserSearchText() const;
+    // The browser tool bar's switches "Current Filter", "Exclude filter" and
+    // "Include subfolders" (kBrowserCurrentFilter, kBrowserExcludeFilter,
+    // kBrowserSubfolders): their state, and setting it without a command
+    // (for the find dialog, which mirrors them).
+    bool IsBrowserSwitchOn(int toolId) const;
+    void SetBrowserSwitch(int toolId, bool on);
+    wxToolBar* GetBrowserToolBar() const { return m_browserToolBar; }
+    wxComboBox* GetBrowserCombo() const { return m_browserCombo; }
+    wxButton* GetBrowserSearchButton() const { return m_browserSearchButton; }
 
     void LoadSettings();
     void SaveSettings();
@@ -158,9 +181,9 @@ public:
     CaretPosStore& GetCaretPosStore() { return m_caretPositions; }
     wxAuiNotebook* GetOutputNotebook() const { return m_outputNotebook; }
     wxPanel* GetDirectoryPanel() const { return m_directoryPanel; }
-    wxListCtrl* GetFileList() const { return m_fileList; }
+    Vx_DirListCtrl* GetFileList() const { return m_fileList; }
     // Makes the folder tree when it does not exist yet.
-    wxGenericDirCtrl* GetDirectoryTree();
+    Vx_GenericDirCtrl* GetDirectoryTree();
     wxStatusBar* GetStatusBarControl() const { return m_statusBar; }
     wxMenu* GetNotebookTabPopup() const { return m_notebookTabPopup.get(); }
     wxMenu* GetStripTabPopup() const { return m_stripTabPopup.get(); }
@@ -209,6 +232,11 @@ private:
     void BindSyntaxCommands();
     void OnSyntaxCommand(wxCommandEvent& event);
     void OnUpdateSyntaxCommand(wxUpdateUIEvent& event);
+    // File browser tool bar and panes (main_frame_browser.cpp).
+    void BindBrowserCommands();
+    void OnBrowserCommand(wxCommandEvent& event);
+    void OnFileListActivated(wxListEvent& event);
+    void LoadFileBrowserSettings();
 
     // Events.
     void OnClose(wxCloseEvent& event);
@@ -271,11 +299,13 @@ private:
     wxAuiNotebook* m_outputNotebook = nullptr;
     wxPanel* m_directoryPanel = nullptr;
     wxToolBar* m_browserToolBar = nullptr;
-    wxGenericDirCtrl* m_directoryTree = nullptr;
+    Vx_GenericDirCtrl* m_directoryTree = nullptr;
     // The folder the tree opens at when it is made; empty: the home folder.
     wxString m_treeDirectory;
-    wxListCtrl* m_fileList = nullptr;
+    Vx_DirListCtrl* m_fileList = nullptr;
     wxComboBox* m_browserCombo = nullptr;
+    wxButton* m_browserSearchButton = nullptr;
+    bool m_browserSearchRunning = false;
     wxString m_fileListDirectory;
 
     Vx_FindReplaceDlg* m_findDialog = nullptr;

@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/toolbar.h>
 
+#include "browser/dir_list_ctrl.h"
 #include "editor/edit.h"
 #include "find/find_owner.h"
 #include "find/find_replace_dlg.h"
@@ -35,6 +36,13 @@ public:
     }
     void SetBrowserToolOn(Vx_BrowserTool tool, bool on) override {
         m_frame.m_browserToolBar->ToggleTool(ToolId(tool), on);
+    }
+    wxString GetFilterMaskForExtension(const wxString& dotExtension) override {
+        const wxString extension = dotExtension.StartsWith(".") ? dotExtension.Mid(1) : dotExtension;
+        return m_frame.m_fileList ? m_frame.m_fileList->GetFilterForExtension(extension) : wxString();
+    }
+    wxString GetCurrentFilterMask() override {
+        return m_frame.m_fileList ? m_frame.m_fileList->GetCurrentFilterMask() : wxString();
     }
 
 private:

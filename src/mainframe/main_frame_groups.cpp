@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "browser/file_system_icons.h"
 #include "config/config.h"
 #include "editor/edit.h"
 #include "mainframe/command_ids.h"
@@ -68,8 +69,13 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
 
     const wxString caption = Vx_PageGroup::MakeCaption(m_currentEditor);
     const wxString& path = m_currentEditor->GetFilePath();
-    m_notebook->SetPageBitmap(m_currentGroup, wxArtProvider::GetBitmapBundle(
-                                                  path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU));
+    // The picture of the file's type; looking a type up the first time costs
+    // tens of milliseconds, so a batch of files shows the plain picture until
+    // a tab is activated.
+    const bool plain = path.empty() || m_openBatch > 0;
+    m_notebook->SetPageBitmap(m_currentGroup, plain ? wxArtProvider::GetBitmapBundle(
+                                                          path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU)
+                                                    : wxBitmapBundle(GetFileIconBitmap(path)));
     m_notebook->SetPageText(m_currentGroup, caption);
     pageGroup->SetDocumentCaption(document, caption);
     // Opening a batch of files: the tabs, the title and the focus follow

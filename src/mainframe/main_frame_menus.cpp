@@ -22,6 +22,7 @@ void Vx_MainFrame::BindCommands() {
     Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateViewCommand, this, kViewMainToolbar, kViewFiles);
     BindSyntaxCommands();
     BindFindCommands();
+    BindBrowserCommands();
 
     // Notebook and strip events.
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnNotebookPageChanged, this, kDocumentNotebook);

@@ -3,6 +3,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include "browser/dir_list_ctrl.h"
 #include "config/config.h"
 #include "config/history_list.h"
 #include "editor/edit.h"
@@ -110,6 +111,7 @@ void Vx_MainFrame::SwitchSyntaxPackage(int n) {
     package.LoadSyntaxHistory(*m_syntaxHistory);
     for (Vx_Edit* editor : GetAllEditors()) editor->ChooseSyntaxForFile(editor->GetFilePath());
     if (m_currentEditor) m_currentEditor->RefreshSyntaxStyling();
+    m_fileList->ReloadFilters(*g_config);
 }
 
 void Vx_MainFrame::ShowPreferences() {

@@ -1,11 +1,11 @@
 // The main window's panes, bars, settings and view commands.
 #include <wx/aui/auibook.h>
-#include <wx/dirctrl.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include "browser/generic_dir_ctrl.h"
 #include "config/history_list.h"
 #include "encodings/encoding_catalog.h"
 #include "frame_fixture.h"

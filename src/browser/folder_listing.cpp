@@ -1,0 +1,136 @@
+// Folder listing over opendir/readdir: the entry type from readdir where the
+// file system gives it, fstatat only for links and unknown types.
+#include "browser/folder_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "config/file_name.h"
+
+namespace {
+
+// Entries looked at by HasSubfolder before it gives up and says yes.
+constexpr int kSubfolderProbeLimit = 256;
+
+// Closes the listing when the scope ends.
+class FolderHandle {
+public:
+    explicit FolderHandle(const wxString& folder) {
+        const std::string bytes = FileNameToBytes(folder);
+        if (!bytes.empty()) m_dir = opendir(bytes.c_str());
+    }
+    ~FolderHandle() {
+        if (m_dir) closedir(m_dir);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    DIR* get() const { return m_dir; }
+
+private:
+    DIR* m_dir = nullptr;
+};
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+enum class EntryKind { kFolder, kOther, kGone };
+
+// What the entry is, following links: a link to a folder is a folder, a
+// broken link is an entry of its own, an entry removed meanwhile is gone.
+EntryKind KindOf(DIR* dir, const dirent* entry) {
+    switch (entry->d_type) {
+        case DT_DIR:
+            return EntryKind::kFolder;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            break;
+        default:
+            return EntryKind::kOther;
+    }
+    struct stat info;
+    if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0)
+        return S_ISDIR(info.st_mode) ? EntryKind::kFolder : EntryKind::kOther;
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) return EntryKind::kOther;
+    return EntryKind::kGone;
+}
+
+}  // namespace
+
+bool ListFolder(const wxString& folder, Vx_FolderEntries kind, std::vector<wxString>& names) {
+    FolderHandle handle(folder);
+    DIR* dir = handle.get();
+    if (!dir) return false;
+    const EntryKind wanted = kind == Vx_FolderEntries::kFolders ? EntryKind::kFolder : EntryKind::kOther;
+    while (const dirent* entry = readdir(dir)) {
+        if (IsDotOrDotDot(entry->d_name)) continue;
+        if (KindOf(dir, entry) != wanted) continue;
+        names.push_back(FileNameFromBytes(entry->d_name, std::strlen(entry->d_name)));
+    }
+    return true;
+}
+
+bool HasSubfolder(const wxString& folder) {
+    FolderHandle handle(folder);
+    DIR* dir = handle.get();
+    if (!dir) return false;
+    int looked = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (IsDotOrDotDot(entry->d_name)) continue;
+        if (KindOf(dir, entry) == EntryKind::kFolder) return true;
+        if (++looked >= kSubfolderProbeLimit) return true;
+    }
+    return false;
+}
+
+bool CanListFolder(const wxString& folder) { return FolderHandle(folder).get() != nullptr; }
+
+bool IsFolderAvailable(const wxString& path) {
+    if (path.empty()) return true;
+    const std::string bytes = FileNameToBytes(path);
+    struct stat info;
+    if (bytes.empty() || stat(bytes.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    return access(bytes.c_str(), X_OK) == 0;
+}
+
+int CompareNamesNoCase(const wxString& a, const wxString& b) {
+    const int noCase = a.CmpNoCase(b);
+    return noCase != 0 ? noCase : a.compare(b);
+}
+
+void SortNamesNoCase(std::vector<wxString>& names) {
+    // The lower-case keys are made once: comparing them is then a plain
+    // comparison of code points.
+    std::vector<wxString> keys;
+    keys.reserve(names.size());
+    for (const wxString& name : names) keys.push_back(name.Lower());
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : names[a].compare(names[b]) < 0;
+    });
+    std::vector<wxString> sorted;
+    sorted.reserve(names.size());
+    for (size_t index : order) sorted.push_back(std::move(names[index]));
+    names.swap(sorted);
+}
+
+wxString FileNameLabel(const wxString& name) {
+    wxString label = FileNameForDisplay(name);
+    for (wxString::iterator it = label.begin(); it != label.end(); ++it) {
+        const wxUint32 c = (*it).GetValue();
+        if (c < 0x20)
+            *it = wxUniChar(0x2400 + c);  // the control pictures block
+        else if (c == 0x7F)
+            *it = wxUniChar(0x2421);
+    }
+    return label;
+}
