@@ -204,7 +204,10 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
         editor.SetKeyWords(set, keywords[set]);
     }
 
-    // 8. Special styles, later sources overriding earlier ones.
+    // 8. Special styles, later sources overriding earlier ones. /Styles is
+    // there even when no source has any, so that the editor puts its own
+    // defaults in place of whatever the component had.
+    Vx_ConfigPath(*working, "/Styles");
     if (ElementAt layer(packageDocument, "/Options/Global/Default"); layer.ok())
         MergeSpecialStyles(*packageDocument, *working);
     if (syntaxDocument) {
