@@ -619,3 +619,73 @@ TEST(PackageListTest, NothingIsRegisteredWithoutShippedPackagesOrAWritableFolder
 }
 
 }  // namespace
+
+namespace {
+
+// Two packages of one syntax each, P1 current.
+void WriteTwoPackages(const TempDir& dir, Vx_Config& settings) {
+    for (const char* name : {"1", "2"}) {
+        const std::string syntax = std::string("s") + name;
+        dir.Write(syntax + ".xml",
+                  SyntaxXml(syntax, "<Lexer name='" + syntax + "' value='3' /><Themes default='' />"));
+        dir.Write(std::string("p") + name + ".xml",
+                  PackageXml(std::string("P") + name,
+                             "<SyntaxManager><Syntax filename='" + syntax + ".xml' name='" + syntax +
+                                 "' /></SyntaxManager><StylesManager><Style filename='l.xml' stylename='L' />"
+                                 "<Style filename='d.xml' stylename='D' /></StylesManager>"));
+    }
+    Vx_ConfigPath list(settings, "/Options/Global/SyntaxThemePackage");
+    settings.WriteString("name", "P1");
+    Vx_ConfigIterator it;
+    for (const char* name : {"1", "2"}) {
+        settings.AppendChild("SyntaxPackage", it);
+        Vx_ConfigPath entry(settings, it);
+        settings.WriteString("name", std::string("P") + name);
+        settings.WriteString("path", Wx(dir.Path(std::string("p") + name + ".xml")));
+    }
+}
+
+wxString ThemesDefault(const TempDir& dir, const char* file) {
+    auto written = Vx_Config::OpenExisting(Wx(dir.Path(file)), "VexmirSyntax", 1);
+    return written ? Vx_ConfigPath(*written, "/Themes")->ReadString("default", "?") : wxString("unreadable");
+}
+
+TEST(PackageListTest, SwitchingSavesTheOutgoingPackageAndLoadsTheNewOne) {
+    PackageListGuard guard;
+    TempDir dir;
+    Vx_Config settings("Vexmir");
+    WriteTwoPackages(dir, settings);
+    Vx_SyntaxThemePackage::LoadPackageList(settings);
+    Vx_SyntaxThemePackage* first = Vx_SyntaxThemePackage::s_currentPackage;
+    ASSERT_EQ("P1", first->GetName());
+    int style = 1;
+    first->GetSyntax(0)->SelectStyleSheet(*first, style, true);
+    HistoryList history(9);
+    history.AddEntry("s1", 0);
+
+    EXPECT_FALSE(Vx_SyntaxThemePackage::SwitchPackage(2, settings, &history));
+    EXPECT_EQ(first, Vx_SyntaxThemePackage::s_currentPackage);
+    EXPECT_EQ("", ThemesDefault(dir, "s1.xml")) << "a refused switch saves nothing";
+
+    ASSERT_TRUE(Vx_SyntaxThemePackage::SwitchPackage(1, settings, &history));
+    EXPECT_EQ(1, Vx_SyntaxThemePackage::s_currentPackageIndex);
+    Vx_SyntaxThemePackage* second = Vx_SyntaxThemePackage::s_currentPackage;
+    EXPECT_EQ(Vx_SyntaxThemePackage::s_packages[1].get(), second);
+    EXPECT_TRUE(second->IsLoaded());
+    EXPECT_EQ("P2", Vx_ConfigPath(settings, "/Options/Global/SyntaxThemePackage")->ReadString("name", ""));
+    EXPECT_EQ("D", ThemesDefault(dir, "s1.xml")) << "the outgoing package's changed syntax files are written";
+    auto written = LoadPackage(dir.Path("p1.xml"));
+    HistoryList reloaded(9);
+    written->LoadSyntaxHistory(reloaded);
+    EXPECT_EQ(Entries(history), Entries(reloaded)) << "and its syntax history";
+    EXPECT_TRUE(first->IsLoaded()) << "a package once loaded stays loaded";
+
+    style = 0;
+    second->GetSyntax(0)->SelectStyleSheet(*second, style, true);
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    EXPECT_EQ("L", ThemesDefault(dir, "s2.xml"));
+    EXPECT_TRUE(Vx_SyntaxThemePackage::s_packages.empty());
+    EXPECT_EQ(nullptr, Vx_SyntaxThemePackage::s_currentPackage);
+}
+
+}  // namespace
