@@ -95,8 +95,12 @@ wxString KeywordText(Vx_Config& config) {
 
 std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& editor,
                                        Vx_Config* packageDocument, Vx_SyntaxStyle& styleSheet) {
-    // 1. Unstyled text; both files read when first needed.
+    // 1. Unstyled text; both files read when first needed. Clearing marks
+    // the whole text as styled (with the plain style), and setting the same
+    // lexer, keywords and properties again would not undo that: mark it as
+    // not styled, so that the component styles what it shows as it paints.
     editor.ClearDocumentStyle();
+    editor.StartStyling(0);
     if (!syntax.IsLoaded()) syntax.Load();
     if (!styleSheet.IsLoaded()) styleSheet.Load();
     Vx_Config* syntaxDocument = syntax.GetConfig();

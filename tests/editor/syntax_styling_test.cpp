@@ -5,6 +5,7 @@
 // the other editors of a syntax; bad input; and the shipped packages.
 #include <wx/filefn.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -625,6 +626,40 @@ TEST_F(SyntaxEditTest, StylingIsAppliedAgainOnlyWhenARevisionChanged) {
     syntax.Commit(syntax.GetConfig());  // a new revision
     m_edit->RefreshSyntaxStyling();
     EXPECT_NE(wxColour(1, 2, 3), m_edit->StyleGetForeground(0));
+}
+
+// Applying again (another style sheet, an option changed in another editor
+// of the syntax) must leave the text coloured, not marked as styled with
+// the plain style.
+TEST_F(SyntaxEditTest, TheTextIsColouredAgainAfterEveryApplying) {
+    OneSyntax files = CppSyntax();
+    files.keywords = "<keyword value='0'>int</keyword>";
+    files.themesDefault = "<Dict><Link name='Comment' value='Remark' /></Dict>";
+    files.Write(m_dir);
+    Install(files.PackageBody());
+    m_edit->SetText("int x; // note\n\n");
+    m_edit->GotoLine(2);  // the caret line away from the comment
+    const int note = m_edit->GetText().Find("note");
+    Apply(m_edit, 0);
+    m_edit->Update();
+    PumpEvents();
+    ASSERT_EQ(5, m_edit->GetStyleAt(0));
+    ASSERT_EQ(2, m_edit->GetStyleAt(note));
+    Vx_SyntaxDef& syntax = *Package().GetSyntax(0);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a new selection", [this] { m_edit->SetSyntax(0, -1, false); }},
+        {"a new revision", [&syntax] { syntax.Commit(syntax.GetConfig()); }},
+    };
+    for (const auto& [label, change] : changes) {
+        change();
+        m_edit->RefreshSyntaxStyling();
+        m_edit->Refresh();
+        m_edit->Update();
+        PumpEvents();
+        EXPECT_EQ(5, m_edit->GetStyleAt(0)) << label;
+        EXPECT_EQ(2, m_edit->GetStyleAt(note)) << label;
+        EXPECT_EQ(wxColour(0, 192, 0), PixelAt(m_edit->PointFromPosition(note) + wxPoint(1, 1))) << label;
+    }
 }
 
 // --- options and style sheets reaching the other editors -----------------------------
