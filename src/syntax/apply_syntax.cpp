@@ -95,8 +95,12 @@ wxString KeywordText(Vx_Config& config) {
 
 std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& editor,
                                        Vx_Config* packageDocument, Vx_SyntaxStyle& styleSheet) {
-    // 1. Unstyled text; both files read when first needed.
+    // 1. Unstyled text; both files read when first needed. Clearing marks
+    // the whole text as styled (with the plain style), and setting the same
+    // lexer, keywords and properties again would not undo that: mark it as
+    // not styled, so that the component styles what it shows as it paints.
     editor.ClearDocumentStyle();
+    editor.StartStyling(0);
     if (!syntax.IsLoaded()) syntax.Load();
     if (!styleSheet.IsLoaded()) styleSheet.Load();
     Vx_Config* syntaxDocument = syntax.GetConfig();
@@ -211,7 +215,10 @@ std::unique_ptr<Vx_Config> ApplySyntax(Vx_SyntaxDef& syntax, wxStyledTextCtrl& e
         editor.SetKeyWords(set, keywords[set]);
     }
 
-    // 8. Special styles, later sources overriding earlier ones.
+    // 8. Special styles, later sources overriding earlier ones. /Styles is
+    // there even when no source has any, so that the editor puts its own
+    // defaults in place of whatever the component had.
+    Vx_ConfigPath(*working, "/Styles");
     if (ElementAt layer(packageDocument, "/Options/Global/Default"); layer.ok())
         MergeSpecialStyles(*packageDocument, *working);
     if (syntaxDocument) {
