@@ -214,12 +214,13 @@ TEST_F(BrowserFrameTest, SearchToolButtonAndSwitches) {
 
     for (int id :
          {Vx_Cmd::kBrowserCurrentFilter, Vx_Cmd::kBrowserExcludeFilter, Vx_Cmd::kBrowserSubfolders}) {
-        EXPECT_FALSE(m_frame->IsBrowserSwitchOn(id)) << id;
-        m_frame->SetBrowserSwitch(id, true);
-        EXPECT_TRUE(m_frame->IsBrowserSwitchOn(id)) << id;
-        EXPECT_TRUE(m_frame->GetBrowserToolBar()->GetToolState(id)) << id;
-        m_frame->SetBrowserSwitch(id, false);
-        EXPECT_FALSE(m_frame->IsBrowserSwitchOn(id)) << id;
+        // The search dialog's settings give the switches their first state.
+        const bool initially = m_frame->IsBrowserSwitchOn(id);
+        m_frame->SetBrowserSwitch(id, !initially);
+        EXPECT_EQ(!initially, m_frame->IsBrowserSwitchOn(id)) << id;
+        EXPECT_EQ(!initially, m_frame->GetBrowserToolBar()->GetToolState(id)) << id;
+        m_frame->SetBrowserSwitch(id, initially);
+        EXPECT_EQ(initially, m_frame->IsBrowserSwitchOn(id)) << id;
     }
 }
 
