@@ -73,9 +73,10 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     // tens of milliseconds, so a batch of files shows the plain picture until
     // a tab is activated.
     const bool plain = path.empty() || m_openBatch > 0;
-    m_notebook->SetPageBitmap(m_currentGroup, plain ? wxArtProvider::GetBitmapBundle(
-                                                          path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU)
-                                                    : wxBitmapBundle(GetFileIconBitmap(path)));
+    m_notebook->SetPageBitmap(
+        m_currentGroup,
+        plain ? wxArtProvider::GetBitmapBundle(path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU)
+              : wxBitmapBundle(GetFileIconBitmap(path)));
     m_notebook->SetPageText(m_currentGroup, caption);
     pageGroup->SetDocumentCaption(document, caption);
     // Opening a batch of files: the tabs, the title and the focus follow

@@ -31,14 +31,15 @@ wxCheckBox* AddCheck(wxWindow* page, wxSizer* sizer, int id, const wxString& lab
 wxSpinCtrl* AddSpin(wxWindow* page, wxSizer* sizer, int id, const wxString& label, int minimum, int maximum) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(page, wxID_STATIC, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
-    auto* spin = new wxSpinCtrl(page, id, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, minimum,
-                                maximum, minimum);
+    auto* spin = new wxSpinCtrl(page, id, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                minimum, maximum, minimum);
     row->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     sizer->Add(row, 0, wxALL, 0);
     return spin;
 }
 
-wxRadioBox* AddRadio(wxWindow* page, wxSizer* sizer, int id, const wxString& label, const wxArrayString& choices) {
+wxRadioBox* AddRadio(wxWindow* page, wxSizer* sizer, int id, const wxString& label,
+                     const wxArrayString& choices) {
     auto* radio = new wxRadioBox(page, id, label, wxDefaultPosition, wxDefaultSize, choices,
                                  static_cast<int>(choices.size()), wxRA_SPECIFY_COLS);
     sizer->Add(radio, 0, wxEXPAND | wxALL, 4);
@@ -83,7 +84,8 @@ void Vx_VexmirOptionsDlg::CreateLayout() {
 
     wxPanel* page = makePage(10056, _("General"));
     wxSizer* sizer = page->GetSizer();
-    m_singleInstance = AddCheck(page, sizer, kSingleInstance, _("Allow only single instance running (must restart Vexmir)"));
+    m_singleInstance =
+        AddCheck(page, sizer, kSingleInstance, _("Allow only single instance running (must restart Vexmir)"));
     m_shellMenu = AddCheck(page, sizer, kShellMenu, _("Add Vexmir to right menu"));
     m_reloadFiles = AddCheck(page, sizer, kReloadFiles, _("Reload files previously open on startup"));
     m_trimOnSave = AddCheck(page, sizer, kTrimOnSave, _("Strip trailing blanks when save"));
@@ -192,14 +194,16 @@ Vx_SyntaxDef* Vx_VexmirOptionsDlg::EditedSyntax() {
 
 void Vx_VexmirOptionsDlg::LoadValues() {
     if (g_config) {
-        m_singleInstance->SetValue(Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true));
+        m_singleInstance->SetValue(
+            Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true));
         m_reloadFiles->SetValue(Vx_ConfigPath(*g_config, "/ReloadFiles")->ReadBool("Load", true));
         m_pageGroups->SetValue(Vx_ConfigPath(*g_config, "/GroupTAB")->ReadBool("yes", false));
     }
     m_shellMenu->SetValue(IsShellMenuInstalled());
 
     Vx_ConfigNode node;
-    if (Vx_SyntaxDef* syntax = EditedSyntax()) node = Vx_SyntaxThemePackage::s_currentPackage->GetSyntaxOptions(*syntax);
+    if (Vx_SyntaxDef* syntax = EditedSyntax())
+        node = Vx_SyntaxThemePackage::s_currentPackage->GetSyntaxOptions(*syntax);
     ReadOptions(node);
 }
 
@@ -266,7 +270,8 @@ void Vx_VexmirOptionsDlg::Store(bool allSyntaxes) {
     auto store = [&](Vx_SyntaxDef* syntax) {
         if (!package || !syntax) return;
         const Vx_ConfigNode node = package->GetSyntaxOptions(*syntax);
-        if (WriteOptions(node) && package->CommitSyntaxOptions(node.config, *syntax)) changed.push_back(syntax);
+        if (WriteOptions(node) && package->CommitSyntaxOptions(node.config, *syntax))
+            changed.push_back(syntax);
     };
     store(edited);
     if (allSyntaxes && package) {
@@ -276,7 +281,8 @@ void Vx_VexmirOptionsDlg::Store(bool allSyntaxes) {
     // What the user chose is written now, so that a file that cannot be
     // written is known while the user is here; the choices stay in force
     // either way.
-    if (g_config && !g_config->GetFileName().empty() && !g_config->Save()) m_storeProblems += FileNameForDisplay(g_config->GetFileName()) + "\n";
+    if (g_config && !g_config->GetFileName().empty() && !g_config->Save())
+        m_storeProblems += FileNameForDisplay(g_config->GetFileName()) + "\n";
     for (Vx_SyntaxDef* syntax : changed)
         if (!syntax->SaveIfChanged(true)) m_storeProblems += FileNameForDisplay(syntax->GetPath()) + "\n";
 }

@@ -2,9 +2,9 @@
 #include "preferences/shell_menu.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/textfile.h>
 #include <wx/utils.h>
@@ -53,8 +53,11 @@ wxString ReadEntryValue(const wxString& path, const wxString& key) {
         for (size_t i = 0; i < rest.length(); ++i) {
             if (rest[i] == '\\' && i + 1 < rest.length()) {
                 const wxUniChar next = rest[++i];
-                value += next == 's' ? wxUniChar(' ') : next == 'n' ? wxUniChar('\n') : next == 't' ? wxUniChar('\t')
-                         : next == 'r' ? wxUniChar('\r') : next;
+                value += next == 's'   ? wxUniChar(' ')
+                         : next == 'n' ? wxUniChar('\n')
+                         : next == 't' ? wxUniChar('\t')
+                         : next == 'r' ? wxUniChar('\r')
+                                       : next;
             } else {
                 value += rest[i];
             }
@@ -83,7 +86,8 @@ wxString GetShellMenuEntryPath() {
 bool MakeShellMenuExec(const wxString& executable, wxString& exec) {
     // A desktop entry is UTF-8 text: a name that is not cannot be written.
     const std::string bytes = FileNameToBytes(executable);
-    if (!wxString::FromUTF8(bytes.data(), bytes.size()).IsSameAs(executable) || executable.empty()) return false;
+    if (!wxString::FromUTF8(bytes.data(), bytes.size()).IsSameAs(executable) || executable.empty())
+        return false;
     wxString quoted = "\"";
     for (wxUniChar c : executable) {
         if (c < 0x20 || c == 0x7f) return false;
@@ -136,13 +140,15 @@ bool InstallShellMenu(wxString* error) {
         return false;
     }
     if (wxFileName::Exists(path) && !IsOurEntry(path)) {
-        if (error) *error = wxString::Format(_("\"%s\" exists and was not written by Vexmir; it is left as it is."),
-                                             FileNameForDisplay(path));
+        if (error)
+            *error = wxString::Format(_("\"%s\" exists and was not written by Vexmir; it is left as it is."),
+                                      FileNameForDisplay(path));
         return false;
     }
     const wxString folder = wxFileName(path).GetPath();
     if (!wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL) && !wxFileName::DirExists(folder)) {
-        if (error) *error = wxString::Format(_("Cannot create the folder \"%s\"."), FileNameForDisplay(folder));
+        if (error)
+            *error = wxString::Format(_("Cannot create the folder \"%s\"."), FileNameForDisplay(folder));
         return false;
     }
     const wxString text = wxString() +
@@ -151,12 +157,15 @@ bool InstallShellMenu(wxString* error) {
                           "Name=Vexmir\n"
                           "GenericName=Text Editor\n"
                           "Comment=Edit text files in any encoding\n"
-                          "Exec=" + exec + "\n"
+                          "Exec=" +
+                          exec +
+                          "\n"
                           "Icon=vexmir\n"
                           "Terminal=false\n"
                           "NoDisplay=true\n"
                           "Categories=Utility;TextEditor;\n"
-                          "MimeType=" + kMimeTypes + "\n" + kOwnerKey + "=true\n";
+                          "MimeType=" +
+                          kMimeTypes + "\n" + kOwnerKey + "=true\n";
     const wxScopedCharBuffer utf8 = text.utf8_str();
     wxString reason;
     if (!SafeFileWriter::WriteFile(path, std::string(utf8.data(), utf8.length()), &reason)) {

@@ -100,7 +100,8 @@ TEST_F(OptionsDialogTest, OkStoresIntoTheActiveEditorsSyntaxAndAllIntoEvery) {
         Vx_VexmirOptionsDlg dialog(m_frame);
         // The defaults of an option set that holds nothing yet.
         EXPECT_FALSE(wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kWrap), wxCheckBox)->GetValue());
-        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kLineNumbers), wxCheckBox)->GetValue());
+        EXPECT_TRUE(
+            wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kLineNumbers), wxCheckBox)->GetValue());
         Tick(&dialog, Vx_VexmirOptionsDlg::kWrap, true);
         wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kEdgeMode), wxRadioBox)->SetSelection(2);
         dialog.Store(false);

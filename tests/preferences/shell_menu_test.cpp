@@ -32,9 +32,9 @@ private:
 
 TEST(ShellMenu, TheProgramPathSurvivesTheDesktopEntryQuoting) {
     const char* const paths[] = {
-        "/usr/bin/vexmir",      "/opt/my apps/vexmir",     "/opt/\"quoted\"/vexmir", "/opt/$HOME/vexmir",
-        "/opt/`id`/vexmir",     "/opt/back\\slash/vexmir", "/opt/100%/vexmir",       "/opt/%F %u/vexmir",
-        "/opt/ünïcode/vexmir",  "/opt/semi;colon/vexmir",
+        "/usr/bin/vexmir",     "/opt/my apps/vexmir",     "/opt/\"quoted\"/vexmir", "/opt/$HOME/vexmir",
+        "/opt/`id`/vexmir",    "/opt/back\\slash/vexmir", "/opt/100%/vexmir",       "/opt/%F %u/vexmir",
+        "/opt/ünïcode/vexmir", "/opt/semi;colon/vexmir",
     };
     for (const char* path : paths) {
         wxString exec;
