@@ -89,7 +89,9 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     SetIcon(ProgramIcon());
 
     CreateMenusAndBars();
-    CreateFindDialog();
+    // The find dialog takes tens of milliseconds to build: it is made once
+    // the window is up, unless a command wants it sooner.
+    CallAfter([this] { EnsureFindDialog(); });
 
     m_manager.SetManagedWindow(this);
     m_manager.SetFlags(m_manager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);

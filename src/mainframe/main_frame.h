@@ -202,7 +202,10 @@ public:
     // Every editor of every group, in group order.
     std::vector<Vx_Edit*> GetAllEditors() const;
     // The find/replace dialog (made with the window, hidden when closed).
-    Vx_FindReplaceDlg* GetFindDialog() const { return m_findDialog; }
+    // Made just after the window is up (or at its first use), with the
+    // settings under /SearchDialog.
+    Vx_FindReplaceDlg* GetFindDialog() { return EnsureFindDialog(); }
+    Vx_FindReplaceDlg* EnsureFindDialog();
     wxComboBox* GetSearchCombo() const { return m_searchCombo; }
     // Pops up menus through this hook (tests replace it: a popup menu blocks).
     std::function<void(wxMenu*)> m_popupHook;

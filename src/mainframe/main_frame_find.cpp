@@ -6,6 +6,7 @@
 #include <wx/toolbar.h>
 
 #include "browser/dir_list_ctrl.h"
+#include "config/config.h"
 #include "editor/edit.h"
 #include "find/find_owner.h"
 #include "find/find_replace_dlg.h"
@@ -70,6 +71,14 @@ void Vx_MainFrame::CreateFindDialog() {
     m_findDialog->Bind(wxEVT_DESTROY, &Vx_MainFrame::OnFindDialogDestroyed, this);
 }
 
+Vx_FindReplaceDlg* Vx_MainFrame::EnsureFindDialog() {
+    if (!m_findDialog && !m_closing) {
+        CreateFindDialog();
+        if (g_config) m_findDialog->LoadSettings(*Vx_ConfigPath(*g_config, "/SearchDialog"));
+    }
+    return m_findDialog;
+}
+
 void Vx_MainFrame::OnFindDialogDestroyed(wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == m_findDialog) m_findDialog = nullptr;
     event.Skip();
@@ -92,11 +101,11 @@ void Vx_MainFrame::BindFindCommands() {
 
 void Vx_MainFrame::OnSearchComboText(wxCommandEvent& event) {
     event.Skip();
-    if (m_findDialog) m_findDialog->MirrorFromToolBarCombo(m_searchCombo);
+    if (EnsureFindDialog()) m_findDialog->MirrorFromToolBarCombo(m_searchCombo);
 }
 
 void Vx_MainFrame::OnBrowserFindTool(wxCommandEvent& event) {
-    if (!m_findDialog) return;
+    if (!EnsureFindDialog()) return;
     const bool on = m_browserToolBar->GetToolState(event.GetId());
     switch (event.GetId()) {
         case Vx_Cmd::kBrowserCurrentFilter:
@@ -121,7 +130,7 @@ void Vx_MainFrame::ShowFindDialogFocused() {
 }
 
 void Vx_MainFrame::OnFindCommand(wxCommandEvent& event) {
-    Vx_FindReplaceDlg* dialog = m_findDialog;
+    Vx_FindReplaceDlg* dialog = EnsureFindDialog();
     if (!dialog) return;
     wxComboBox* searchBox = dialog->GetSearchBox();
     // The seed of the commands that take the word at the caret.
