@@ -19,7 +19,8 @@ int ByteCost(unsigned char b) {
     if (b == ' ' || b == 0) return 2000;
     if (b == '\n' || b == '\r' || b == '\t') return 600;
     if (b >= 'a' && b <= 'z') return 400 - 14 * static_cast<int>(strchr(kLetters, b) - kLetters);
-    if (b >= 'A' && b <= 'Z') return 20 + (400 - 14 * static_cast<int>(strchr(kLetters, b - 'A' + 'a') - kLetters)) / 8;
+    if (b >= 'A' && b <= 'Z')
+        return 20 + (400 - 14 * static_cast<int>(strchr(kLetters, b - 'A' + 'a') - kLetters)) / 8;
     if (b >= '0' && b <= '9') return 60;
     if (b < 0x80) return strchr("()[]{};,._=\"'/*-+:<>&|!#", b) && b ? 120 : 40;
     return 30;
@@ -83,7 +84,8 @@ bool ByteAnchor::Encode(const wxString& text, bool ignoreCase, bool regexCase, E
                     for (int k = 0; k < count; ++k) {
                         ByteSet set;
                         set.set(bytes[k]);
-                        if (bothCases) set.set(static_cast<unsigned char>(toupper(bytes[k]))).set(tolower(bytes[k]));
+                        if (bothCases)
+                            set.set(static_cast<unsigned char>(toupper(bytes[k]))).set(tolower(bytes[k]));
                         sets.push_back(set);
                     }
                     break;
@@ -227,8 +229,10 @@ size_t ByteAnchor::Find(const unsigned char* data, size_t from, size_t end) {
         } else if (m_pivotBytes.size() == 2) {
             // Both bytes are looked for; the place of the one not taken is
             // kept, so that neither is searched twice over the same bytes.
-            if (m_nextA == kUnknown || (m_nextA != kNotFound && m_nextA < at)) m_nextA = look(at, m_pivotBytes[0]);
-            if (m_nextB == kUnknown || (m_nextB != kNotFound && m_nextB < at)) m_nextB = look(at, m_pivotBytes[1]);
+            if (m_nextA == kUnknown || (m_nextA != kNotFound && m_nextA < at))
+                m_nextA = look(at, m_pivotBytes[0]);
+            if (m_nextB == kUnknown || (m_nextB != kNotFound && m_nextB < at))
+                m_nextB = look(at, m_pivotBytes[1]);
             hit = std::min(m_nextA, m_nextB);
         } else {
             for (size_t k = at; k < limit; ++k) {

@@ -55,7 +55,7 @@ private:
     Kind m_kind = Kind::kNone;
     size_t m_unitWidth = 1;
     std::vector<ByteSet> m_sets;
-    size_t m_pivot = 0;                     // the position looked for first
+    size_t m_pivot = 0;                       // the position looked for first
     std::vector<unsigned char> m_pivotBytes;  // its bytes
     std::array<bool, 256> m_pivotTable{};
 

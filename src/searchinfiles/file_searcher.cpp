@@ -128,7 +128,8 @@ FileSearcher::Outcome FileSearcher::SearchDescriptor(int fd, uint64_t size, std:
     return Search(source, size == 0 ? 0 : size, hits);
 }
 
-FileSearcher::Outcome FileSearcher::SearchBytes(const void* data, size_t length, std::vector<SearchHit>& hits) {
+FileSearcher::Outcome FileSearcher::SearchBytes(const void* data, size_t length,
+                                                std::vector<SearchHit>& hits) {
     Source source;
     source.memory = static_cast<const unsigned char*>(data);
     source.memoryLength = length;
@@ -180,7 +181,8 @@ size_t FileSearcher::FindEnding(size_t from) {
         auto look = [&](size_t& place, unsigned char byte) {
             if (place == kUnknown || (place != kNoPlace && place < from)) {
                 const void* found = from < m_filled ? memchr(data + from, byte, m_filled - from) : nullptr;
-                place = found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - data) : kNoPlace;
+                place =
+                    found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - data) : kNoPlace;
             }
         };
         look(m_nextCr, '\r');
@@ -198,7 +200,8 @@ size_t FileSearcher::FindLineStart(size_t lo, size_t at) const {
     if (m_unit == 1) {
         const void* cr = memrchr(data + lo, '\r', at - lo);
         const void* lf = memrchr(data + lo, '\n', at - lo);
-        const unsigned char* last = std::max(static_cast<const unsigned char*>(cr), static_cast<const unsigned char*>(lf));
+        const unsigned char* last =
+            std::max(static_cast<const unsigned char*>(cr), static_cast<const unsigned char*>(lf));
         return last ? static_cast<size_t>(last - data) + 1 : lo;
     }
     for (size_t unitAt = at - m_unit;; unitAt -= m_unit) {
@@ -233,13 +236,15 @@ size_t FileSearcher::EndingUnits(size_t at) const {
     return m_eof ? 1 : 0;
 }
 
-bool FileSearcher::AddHit(int64_t lineNumber, size_t hitStart, size_t hitLength, std::vector<SearchHit>& hits) {
+bool FileSearcher::AddHit(int64_t lineNumber, size_t hitStart, size_t hitLength,
+                          std::vector<SearchHit>& hits) {
     hits.push_back(SearchHit{lineNumber, HitExcerpt(m_line, hitStart, hitLength)});
     if (hits.size() >= kFlushHits && m_flush) return m_flush(hits);
     return true;
 }
 
-bool FileSearcher::MatchLine(size_t from, size_t to, int64_t lineNumber, std::vector<SearchHit>& hits, bool& hit) {
+bool FileSearcher::MatchLine(size_t from, size_t to, int64_t lineNumber, std::vector<SearchHit>& hits,
+                             bool& hit) {
     const size_t length = to - from;
     // A line has at most one character per byte.
     if (m_wide.size() < length + 8) m_wide.resize(length + 8);
@@ -286,7 +291,8 @@ FileSearcher::Outcome FileSearcher::Search(Source& source, uint64_t size, std::v
     if (m_matcher.NeverMatches()) return Outcome::kDone;
 
     // The detection sample: the first kDetectionSampleSize bytes.
-    const size_t sampleSize = static_cast<size_t>(std::min<uint64_t>(size ? size : kDetectionSampleSize, kDetectionSampleSize));
+    const size_t sampleSize =
+        static_cast<size_t>(std::min<uint64_t>(size ? size : kDetectionSampleSize, kDetectionSampleSize));
     while (!m_eof && m_filled < sampleSize) Fill();
     if (m_filled == 0) return Outcome::kDone;  // no lines
     const size_t sampleLength = std::min(m_filled, kDetectionSampleSize);
@@ -305,11 +311,21 @@ FileSearcher::Outcome FileSearcher::Search(Source& source, uint64_t size, std::v
     if (kind == EncodingKind::kUtf7) return SearchDecodedWhole(hits);
     m_unit = static_cast<size_t>(CodeUnitWidth(kind));
     switch (kind) {
-        case EncodingKind::kUtf16LE: m_layoutRow = 1; break;
-        case EncodingKind::kUtf16BE: m_layoutRow = 2; break;
-        case EncodingKind::kUtf32LE: m_layoutRow = 3; break;
-        case EncodingKind::kUtf32BE: m_layoutRow = 4; break;
-        default: m_layoutRow = 0; break;
+        case EncodingKind::kUtf16LE:
+            m_layoutRow = 1;
+            break;
+        case EncodingKind::kUtf16BE:
+            m_layoutRow = 2;
+            break;
+        case EncodingKind::kUtf32LE:
+            m_layoutRow = 3;
+            break;
+        case EncodingKind::kUtf32BE:
+            m_layoutRow = 4;
+            break;
+        default:
+            m_layoutRow = 0;
+            break;
     }
     const bool anchored = anchor.GetKind() == ByteAnchor::Kind::kAnchor;
     const size_t overlap = anchored ? (anchor.Length() - 1 + m_unit - 1) / m_unit * m_unit : 0;
@@ -367,8 +383,10 @@ FileSearcher::Outcome FileSearcher::Search(Source& source, uint64_t size, std::v
         size_t candidateStart = lineStart;
         size_t ending = kNoPlace;
         if (candidate != kNoPlace) {
-            if (anchored && clearTo < candidate) candidateStart = FindLineStart(std::max(lineStart, clearTo), candidate);
-            if (candidateStart == std::max(lineStart, clearTo)) candidateStart = lineStart;  // none in between
+            if (anchored && clearTo < candidate)
+                candidateStart = FindLineStart(std::max(lineStart, clearTo), candidate);
+            if (candidateStart == std::max(lineStart, clearTo))
+                candidateStart = lineStart;  // none in between
             ending = FindEnding(std::max(candidate, alignDown(clearTo)));
             size_t units = 0;
             bool complete;
@@ -420,7 +438,8 @@ FileSearcher::Outcome FileSearcher::Search(Source& source, uint64_t size, std::v
             if (pieceEnd - lineStart > m_unit && IsCr(pieceEnd - m_unit)) pieceEnd -= m_unit;
             if (kind == EncodingKind::kUtf8) {
                 // Not through a character.
-                for (int k = 0; k < 3 && pieceEnd > lineStart + 1 && IsUtf8Continuation(m_buffer[pieceEnd]); ++k)
+                for (int k = 0; k < 3 && pieceEnd > lineStart + 1 && IsUtf8Continuation(m_buffer[pieceEnd]);
+                     ++k)
                     --pieceEnd;
             }
             bool hit = false;
@@ -428,7 +447,8 @@ FileSearcher::Outcome FileSearcher::Search(Source& source, uint64_t size, std::v
                 if (!MatchLine(lineStart, pieceEnd, lineNumber, hits, hit)) return Outcome::kStopped;
             }
             skipping = hit;
-            const size_t keep = hit ? pieceEnd : std::max(lineStart, alignDown(pieceEnd - std::min(pieceEnd, overlap)));
+            const size_t keep =
+                hit ? pieceEnd : std::max(lineStart, alignDown(pieceEnd - std::min(pieceEnd, overlap)));
             Shift(keep);
             lineStart = scanPos = 0;
             clearTo = alignDown(m_filled);

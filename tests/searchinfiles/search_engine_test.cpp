@@ -27,8 +27,9 @@ protected:
     // Runs an unthreaded search of text below the test folder.
     std::vector<Found> Search(const wxString& text, const std::function<void(RecordingSearch&)>& setUp = {}) {
         m_search.shown.clear();
-        for (const char* flag : {SearchProperty::kRegEx, SearchProperty::kMatchCase, SearchProperty::kMatchWord,
-                                 SearchProperty::kMatchWordStart, SearchProperty::kSearchHidden})
+        for (const char* flag :
+             {SearchProperty::kRegEx, SearchProperty::kMatchCase, SearchProperty::kMatchWord,
+              SearchProperty::kMatchWordStart, SearchProperty::kSearchHidden})
             m_search.SetBool(flag, false);
         m_search.SetString(SearchProperty::kIncludeMask, "");
         m_search.SetString(SearchProperty::kExcludeMask, "");
@@ -49,7 +50,8 @@ protected:
 };
 
 TEST_F(SearchEngine, IncludeAndExcludeMasks) {
-    for (const char* name : {"a.cpp", "b.CPP", "c.h", "Makefile", "sub/Makefile", "sub/d.cpp", "e.txt", " f.h"})
+    for (const char* name :
+         {"a.cpp", "b.CPP", "c.h", "Makefile", "sub/Makefile", "sub/d.cpp", "e.txt", " f.h"})
         m_dir.Write(name, "needle\n");
     struct Case {
         const char* include;
@@ -72,20 +74,21 @@ TEST_F(SearchEngine, IncludeAndExcludeMasks) {
             search.SetString(SearchProperty::kIncludeMask, test.include);
             search.SetString(SearchProperty::kExcludeMask, test.exclude);
         });
-        EXPECT_EQ(Paths(found), test.paths) << "include \"" << test.include << "\" exclude \"" << test.exclude << "\"";
+        EXPECT_EQ(Paths(found), test.paths)
+            << "include \"" << test.include << "\" exclude \"" << test.exclude << "\"";
     }
 }
 
 TEST_F(SearchEngine, PlainMatchingRules) {
     m_dir.Write("t.txt",
-                "word at start\n"           // 1
-                "at the end word\n"         // 2
-                "words and sword\n"         // 3: no whole word
-                "two word word here\n"      // 4: one hit for the line
-                "Word in capitals\n"        // 5
-                "wordword word\n"           // 6: the third try counts
-                "xword_word word_x\n"       // 7: underscores are word characters
-                "(word)\n");                // 8
+                "word at start\n"       // 1
+                "at the end word\n"     // 2
+                "words and sword\n"     // 3: no whole word
+                "two word word here\n"  // 4: one hit for the line
+                "Word in capitals\n"    // 5
+                "wordword word\n"       // 6: the third try counts
+                "xword_word word_x\n"   // 7: underscores are word characters
+                "(word)\n");            // 8
     struct Case {
         const char* text;
         bool matchCase, wholeWord, wordStart;
@@ -119,23 +122,20 @@ TEST_F(SearchEngine, PlainMatchingRules) {
 
 TEST_F(SearchEngine, RegularExpressionsWithWordRules) {
     m_dir.Write("t.txt",
-                "foo at start\n"    // 1
-                "end foo\n"         // 2
-                "foobar\n"          // 3
-                "barfoo\n"          // 4
-                "FOO\n"             // 5
-                "a foo_b\n");       // 6
+                "foo at start\n"  // 1
+                "end foo\n"       // 2
+                "foobar\n"        // 3
+                "barfoo\n"        // 4
+                "FOO\n"           // 5
+                "a foo_b\n");     // 6
     struct Case {
         const char* pattern;
         bool matchCase, wholeWord, wordStart;
         std::vector<long long> lines;
     } cases[] = {
-        {"foo", true, false, false, {1, 2, 3, 4, 6}},
-        {"fo+", false, false, false, {1, 2, 3, 4, 5, 6}},
-        {"foo", true, true, false, {1, 2}},
-        {"foo", true, false, true, {1, 2, 3, 6}},
-        {"^foo|bar$", true, false, false, {1, 3}},
-        {"f[aeiou]{2}$", true, false, false, {2, 4}},
+        {"foo", true, false, false, {1, 2, 3, 4, 6}}, {"fo+", false, false, false, {1, 2, 3, 4, 5, 6}},
+        {"foo", true, true, false, {1, 2}},           {"foo", true, false, true, {1, 2, 3, 6}},
+        {"^foo|bar$", true, false, false, {1, 3}},    {"f[aeiou]{2}$", true, false, false, {2, 4}},
     };
     for (const Case& test : cases) {
         const auto found = Search(test.pattern, [&](RecordingSearch& search) {
@@ -338,7 +338,8 @@ TEST_F(SearchEngine, CatastrophicPatternOnALongLineEnds) {
     std::atomic<bool> done{false};
     std::vector<Found> found;
     std::thread worker([&] {
-        found = Search("(a+)+b|x", [](RecordingSearch& search) { search.SetBool(SearchProperty::kRegEx, true); });
+        found =
+            Search("(a+)+b|x", [](RecordingSearch& search) { search.SetBool(SearchProperty::kRegEx, true); });
         done = true;
     });
     EXPECT_TRUE(vxtest::WaitFor([&] { return done.load(); }, std::chrono::seconds(60)));

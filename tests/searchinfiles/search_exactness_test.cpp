@@ -59,9 +59,43 @@ std::vector<Hit> ScannerHits(const std::string& path, LineMatcher& matcher, wxSt
 // forms, other words, characters beyond ASCII, and every kind of line end.
 std::string RandomText(std::mt19937& random, bool strayBytes) {
     static const char* kWords[] = {
-        "needle", "NEEDLE", "Needle", "needles", "_needle", "xneedle", "needle_", "nee", "dle", "café", "CAFÉ",
-        "Café", "naïve", "straße", "key", "KEY", "\xE2\x84\xAA" "ey", "\xC5\xBF" "s", "İstanbul", "foo", "bar",
-        "foobar", "42", "(", ")", "[x]", ".", "-", "\t", "über", "日本語", "😀", "a", "the", "code",
+        "needle",
+        "NEEDLE",
+        "Needle",
+        "needles",
+        "_needle",
+        "xneedle",
+        "needle_",
+        "nee",
+        "dle",
+        "café",
+        "CAFÉ",
+        "Café",
+        "naïve",
+        "straße",
+        "key",
+        "KEY",
+        "\xE2\x84\xAA"
+        "ey",
+        "\xC5\xBF"
+        "s",
+        "İstanbul",
+        "foo",
+        "bar",
+        "foobar",
+        "42",
+        "(",
+        ")",
+        "[x]",
+        ".",
+        "-",
+        "\t",
+        "über",
+        "日本語",
+        "😀",
+        "a",
+        "the",
+        "code",
     };
     static const char* kEnds[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\n", " "};
     std::string text;
@@ -89,15 +123,15 @@ TEST(SearchExactness, ScannerAgreesWithDecodingEveryLine) {
         const char* text;
         bool regex, matchCase, wholeWord, wordStart;
     } searches[] = {
-        {"needle", false, true, false, false},   {"needle", false, false, false, false},
-        {"needle", false, false, true, false},   {"needle", false, true, false, true},
-        {"café", false, false, false, false},    {"CAFé", false, false, true, false},
-        {"key", false, false, false, false},     {"ss", false, false, false, false},
+        {"needle", false, true, false, false},    {"needle", false, false, false, false},
+        {"needle", false, false, true, false},    {"needle", false, true, false, true},
+        {"café", false, false, false, false},     {"CAFé", false, false, true, false},
+        {"key", false, false, false, false},      {"ss", false, false, false, false},
         {"日本", false, true, false, false},      {"(", false, true, false, false},
         {"need(le)?s", true, true, false, false}, {"[Nn]eedle_?", true, false, false, false},
-        {"^needle", true, false, false, false},  {"needle", true, false, true, false},
-        {"e+d", true, false, false, true},       {"KEY|foo", true, false, false, false},
-        {"\\(", true, true, false, false},       {"[[:digit:]]+", true, false, false, false},
+        {"^needle", true, false, false, false},   {"needle", true, false, true, false},
+        {"e+d", true, false, false, true},        {"KEY|foo", true, false, false, false},
+        {"\\(", true, true, false, false},        {"[[:digit:]]+", true, false, false, false},
         {"ca.é", true, false, false, false},      {"$", true, false, false, false},
     };
     vxtest::TempDir dir;
@@ -118,14 +152,16 @@ TEST(SearchExactness, ScannerAgreesWithDecodingEveryLine) {
             {"utf16be", std::string("\xFE\xFF", 2) + vxtest::Iconv(utf8, "UTF-16BE") + "\x01"},
             {"utf32le", std::string("\xFF\xFE\0\0", 4) + vxtest::Iconv(utf8, "UTF-32LE")},
             {"shift-jis", vxtest::Iconv(utf8, "SHIFT_JIS")},
-            {"random", [&] {
+            {"random",
+             [&] {
                  std::string bytes(5000, '\0');
                  for (char& b : bytes) b = static_cast<char>(random());
                  return bytes;
              }()},
         };
         for (const Variant& variant : variants) {
-            const std::string path = dir.Write(std::string(variant.name) + std::to_string(round), variant.bytes);
+            const std::string path =
+                dir.Write(std::string(variant.name) + std::to_string(round), variant.bytes);
             ++files;
             for (const Search& search : searches) {
                 SearchSpec spec;
@@ -140,8 +176,9 @@ TEST(SearchExactness, ScannerAgreesWithDecodingEveryLine) {
                 wxString referenceEncoding, scannerEncoding;
                 const std::vector<Hit> expected = ReferenceHits(path, reference, referenceEncoding);
                 EXPECT_EQ(ScannerHits(path, scanner, scannerEncoding), expected)
-                    << variant.name << round << " \"" << search.text << "\" regex " << search.regex << " case "
-                    << search.matchCase << " word " << search.wholeWord << " start " << search.wordStart;
+                    << variant.name << round << " \"" << search.text << "\" regex " << search.regex
+                    << " case " << search.matchCase << " word " << search.wholeWord << " start "
+                    << search.wordStart;
                 EXPECT_EQ(scannerEncoding, referenceEncoding) << variant.name << round;
             }
         }
