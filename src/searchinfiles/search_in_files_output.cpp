@@ -58,12 +58,21 @@ void Vx_SearchInFilesOutput::StartSearch() {
 }
 
 bool Vx_SearchInFilesOutput::TakePendingHits(bool loop) {
+    // One take gathers up to kBatchHits hits, from as many records (files)
+    // as that needs, so that a search with hits in many files is listed as
+    // fast as one with many hits in a file.
     bool added = false;
     do {
-        const size_t before = m_recordPosition;
-        wxString path;
-        if (!TakeHits(m_recordIndex, m_recordPosition, kBatchHits, path, m_batch)) return false;
-        added = AppendHits(path, m_batch, before);
+        added = false;
+        size_t taken = 0;
+        while (taken < kBatchHits) {
+            const size_t before = m_recordPosition;
+            wxString path;
+            if (!TakeHits(m_recordIndex, m_recordPosition, kBatchHits - taken, path, m_batch)) break;
+            taken += m_batch.size();
+            added = AppendHits(path, m_batch, before) || added;
+        }
+        if (added) SetItemCount(static_cast<long>(m_rows.size()));
     } while (loop && added);
     return added;
 }
@@ -84,13 +93,13 @@ bool Vx_SearchInFilesOutput::AppendHits(const wxString& path, std::vector<Search
     }
     for (SearchHit& hit : batch) m_rows.push_back(Row{m_currentFile, hit.line, std::move(hit.text)});
     batch.clear();
-    SetItemCount(static_cast<long>(m_rows.size()));
     return true;
 }
 
 void Vx_SearchInFilesOutput::NotifySearchEnd() {
     NotifyListeners([this](Vx_Event* listener) {
-        if (auto* ended = dynamic_cast<Vx_SearchInFilesOutputEvent*>(listener)) ended->OnSearchInFilesEnd(this);
+        if (auto* ended = dynamic_cast<Vx_SearchInFilesOutputEvent*>(listener))
+            ended->OnSearchInFilesEnd(this);
     });
 }
 

@@ -58,8 +58,8 @@ public:
     void StopSearch() override;
     // Removes every row and column and puts the three columns back.
     void ResetColumns();
-    // Takes queued hits into the list (while there are some, with loop).
-    // True when the last take added rows.
+    // Takes queued hits into the list, up to kBatchHits at a time (while
+    // there are some, with loop). True when the last take added rows.
     bool TakePendingHits(bool loop);
     // Tells every listener that the search has ended.
     void NotifySearchEnd();
@@ -93,7 +93,8 @@ private:
         std::string text;  // UTF-8
     };
 
-    // Adds the batch's hits as rows; positionBefore 0 means they start a file.
+    // Adds the batch's hits as rows (the caller sets the item count);
+    // positionBefore 0 means they start a file.
     bool AppendHits(const wxString& path, std::vector<SearchHit>& batch, size_t positionBefore);
     wxString ShownPath(const wxString& path) const;
     void OnTimer(wxTimerEvent& event);

@@ -50,7 +50,8 @@ protected:
         vxtest::GuiTest::TearDown();
     }
     void Configure(const wxString& text, bool threaded, const std::string& folder = "") {
-        m_page->SetString(SearchProperty::kSearchPath, wxString::FromUTF8(folder.empty() ? m_dir.Path() : folder));
+        m_page->SetString(SearchProperty::kSearchPath,
+                          wxString::FromUTF8(folder.empty() ? m_dir.Path() : folder));
         m_page->SetString(SearchProperty::kFindString, text);
         m_page->SetBool(SearchProperty::kSubDir, true);
         m_page->SetBool(SearchProperty::kThreadSearch, threaded);
@@ -88,8 +89,8 @@ TEST_F(SearchPages, ThreadedAndUnthreadedListTheSameRows) {
     m_page->StartSearch();
     EXPECT_FALSE(m_page->IsTimerRunning());
     const auto unthreaded = Rows(m_page);
-    EXPECT_EQ(unthreaded, (std::vector<std::string>{"sub/deep/b.txt|1|needle at the start", "a.txt|1|one needle",
-                                                    "a.txt|3|three needle"}));
+    EXPECT_EQ(unthreaded, (std::vector<std::string>{"sub/deep/b.txt|1|needle at the start",
+                                                    "a.txt|1|one needle", "a.txt|3|three needle"}));
     Starter starter;
     ASSERT_TRUE(RunThreaded(starter, "needle"));
     EXPECT_EQ(Rows(m_page), unthreaded);
