@@ -53,11 +53,32 @@ bool HasOnlyAsciiCasePartners(wchar_t c) {
     return c >= 0 && c < 128 && !unsafe.test(static_cast<size_t>(c));
 }
 
+std::bitset<128> ByteAnchor::SafeAsciiOfDoubleByte(EncodingConverter& converter) {
+    // A character c < 128 is safe when byte c alone decodes to it and
+    // nothing else does: no other lone byte and no pair.
+    std::bitset<128> safe;
+    safe.set();
+    for (int lead = 0; lead < 256; ++lead) {
+        const auto b = static_cast<uint8_t>(lead);
+        const char32_t single = converter.SingleOfLead(b);
+        if (single < 128 && single != static_cast<char32_t>(lead)) safe.reset(single);
+        if (lead < 128 && single != static_cast<char32_t>(lead)) safe.reset(static_cast<size_t>(lead));
+        if (converter.IsSingleOnlyLead(b)) continue;
+        for (int trail = 1; trail < 256; ++trail) {
+            const uint16_t pair = converter.PairValue(b, static_cast<uint8_t>(trail));
+            if (pair != 0 && pair < 128) safe.reset(pair);
+        }
+    }
+    return safe;
+}
+
 bool ByteAnchor::Encode(const wxString& text, bool ignoreCase, bool regexCase, EncodingConverter& converter,
                         std::vector<std::vector<ByteSet>>& perChar, std::vector<bool>& anchorable) {
     const EncodingKind kind = converter.GetKind();
     perChar.clear();
     anchorable.clear();
+    std::bitset<128> safeAscii;
+    if (kind == EncodingKind::kDoubleByte) safeAscii = SafeAsciiOfDoubleByte(converter);
     for (size_t i = 0; i < text.length(); ++i) {
         const auto c = static_cast<char32_t>(text[i].GetValue());
         std::vector<ByteSet> sets;
@@ -76,8 +97,15 @@ bool ByteAnchor::Encode(const wxString& text, bool ignoreCase, bool regexCase, E
         }
         if (usable && ignoreCase && regexCase && kind == EncodingKind::kSingleByte)
             usable = c < 128 && !RegexFoldsFromOutsideAscii(static_cast<wchar_t>(c));
+        // In a double-byte code page only ASCII characters that no pair
+        // forms can anchor: they are their own bytes.
+        if (usable && kind == EncodingKind::kDoubleByte)
+            usable = c < 128 && safeAscii.test(c) &&
+                     (!bothCases || safeAscii.test(toupper(static_cast<int>(c)))) &&
+                     (!bothCases || safeAscii.test(tolower(static_cast<int>(c))));
         if (usable) {
             switch (kind) {
+                case EncodingKind::kDoubleByte:
                 case EncodingKind::kUtf8: {
                     uint8_t bytes[4];
                     const int count = PutGeneralUtf8(c, bytes);
@@ -154,7 +182,7 @@ ByteAnchor::Kind ByteAnchor::Build(const std::vector<wxString>& texts, bool igno
     m_kind = Kind::kNone;
     Reset();
     const EncodingKind kind = converter.GetKind();
-    if (kind == EncodingKind::kDoubleByte || kind == EncodingKind::kUtf7) return m_kind;
+    if (kind == EncodingKind::kUtf7) return m_kind;
     m_unitWidth = static_cast<size_t>(CodeUnitWidth(kind));
     std::vector<std::vector<ByteSet>> perChar;
     std::vector<bool> anchorable;
@@ -197,6 +225,10 @@ void ByteAnchor::ChoosePivot() {
         m_pivotTable[static_cast<size_t>(b)] = m_sets[m_pivot].test(static_cast<size_t>(b));
         if (m_pivotTable[static_cast<size_t>(b)]) m_pivotBytes.push_back(static_cast<unsigned char>(b));
     }
+}
+
+bool ByteAnchor::SameBytes(const ByteAnchor& other) const {
+    return m_kind == other.m_kind && m_unitWidth == other.m_unitWidth && m_sets == other.m_sets;
 }
 
 bool ByteAnchor::MatchesAt(const unsigned char* data, size_t at) const {

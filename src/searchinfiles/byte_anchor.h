@@ -28,8 +28,8 @@ public:
     // a line's characters count when they are the same letter in any case;
     // only characters whose case partners are all ASCII anchor then.
     // regexCase: case as the regular-expression engine folds it (Unicode
-    // folding) rather than lower-casing. Code pages other than single-byte
-    // ones, and UTF-7, give kNone.
+    // folding) rather than lower-casing. In double-byte code pages only
+    // ASCII characters that no pair decodes to anchor; UTF-7 gives kNone.
     Kind Build(const std::vector<wxString>& texts, bool ignoreCase, bool regexCase,
                EncodingConverter& converter);
     Kind GetKind() const { return m_kind; }
@@ -42,6 +42,8 @@ public:
     size_t Find(const unsigned char* data, size_t from, size_t end);
     // Forgets what Find remembered (the data moved).
     void Reset() { m_cacheData = nullptr; }
+    // Whether both look for the same bytes.
+    bool SameBytes(const ByteAnchor& other) const;
 
 private:
     using ByteSet = std::bitset<256>;
@@ -50,6 +52,7 @@ private:
     bool Encode(const wxString& text, bool ignoreCase, bool regexCase, EncodingConverter& converter,
                 std::vector<std::vector<ByteSet>>& perChar, std::vector<bool>& anchorable);
     void ChoosePivot();
+    static std::bitset<128> SafeAsciiOfDoubleByte(EncodingConverter& converter);
     bool MatchesAt(const unsigned char* data, size_t at) const;
 
     Kind m_kind = Kind::kNone;

@@ -11,6 +11,7 @@
 #include "documents/line_iterator.h"
 #include "encodings/charset_detect.h"
 #include "encodings/decode_loops.h"
+#include "encodings/encoding_catalog.h"
 #include "encodings/encoding_converter.h"
 #include "encodings/text_primitives.h"
 #include "searchinfiles/line_matcher.h"
@@ -120,6 +121,41 @@ FileSearcher::Encoding& FileSearcher::EncodingFor(const wxString& name) {
     Encoding& result = *encoding;
     m_encodings[name] = std::move(encoding);
     return result;
+}
+
+bool FileSearcher::AnyEncodingCouldHit() {
+    if (!m_possibleBuilt) {
+        m_possibleBuilt = true;
+        // Every answer detection can give: the Unicode forms, what the
+        // charset detector's names map to, and the system's encoding.
+        std::vector<wxFontEncoding> values = {
+            wxFONTENCODING_UTF8,    wxFONTENCODING_UTF16LE, wxFONTENCODING_UTF16BE,
+            wxFONTENCODING_UTF32LE, wxFONTENCODING_UTF32BE, wxFONTENCODING_CP936,
+            wxFONTENCODING_CP950,   wxFONTENCODING_CP932,   wxFONTENCODING_EUC_JP,
+            wxFONTENCODING_CP949,   wxFONTENCODING_KOI8,    wxLocale::GetSystemEncoding()};
+        for (int n = 1; n <= 15; ++n)
+            values.push_back(static_cast<wxFontEncoding>(wxFONTENCODING_ISO8859_1 + n - 1));
+        for (int n = 0; n <= 8; ++n) values.push_back(static_cast<wxFontEncoding>(wxFONTENCODING_CP1250 + n));
+        for (wxFontEncoding value : values) {
+            Encoding& encoding = EncodingFor(GetEncodingNameByValue(value));
+            if (encoding.anchor.GetKind() == ByteAnchor::Kind::kNone ||
+                encoding.converter.GetKind() == EncodingKind::kUtf7) {
+                m_possibleUnknown = true;  // some encoding gives no anchor: detect every time
+                break;
+            }
+            if (encoding.anchor.GetKind() == ByteAnchor::Kind::kImpossible) continue;
+            bool known = false;
+            for (const Encoding* other : m_possible)
+                known = known || other->anchor.SameBytes(encoding.anchor);
+            if (!known) m_possible.push_back(&encoding);
+        }
+    }
+    if (m_possibleUnknown) return true;
+    for (Encoding* encoding : m_possible) {
+        encoding->anchor.Reset();
+        if (encoding->anchor.Find(m_buffer.data(), 0, m_filled) < m_filled) return true;
+    }
+    return false;
 }
 
 FileSearcher::Outcome FileSearcher::SearchDescriptor(int fd, uint64_t size, std::vector<SearchHit>& hits) {
@@ -287,6 +323,7 @@ FileSearcher::Outcome FileSearcher::Search(Source& source, uint64_t size, std::v
     m_filled = 0;
     m_eof = false;
     m_encoding = nullptr;
+    m_encodingName.clear();
     m_endingsKnown = false;
     if (m_matcher.NeverMatches()) return Outcome::kDone;
 
@@ -296,6 +333,10 @@ FileSearcher::Outcome FileSearcher::Search(Source& source, uint64_t size, std::v
     while (!m_eof && m_filled < sampleSize) Fill();
     if (m_filled == 0) return Outcome::kDone;  // no lines
     const size_t sampleLength = std::min(m_filled, kDetectionSampleSize);
+    // A file read whole that holds the anchor in no encoding detection could
+    // choose has no hit: it is passed over without detection (which costs
+    // far more than the look, for a file in a code page).
+    if (m_eof && !AnyEncodingCouldHit()) return Outcome::kDone;
     if (IsPlainAscii(m_buffer.data(), sampleLength)) {
         if (m_asciiEncodingName.empty())
             m_asciiEncodingName = DetectEncoding("plain text", 10, wxLocale::GetSystemEncoding());

@@ -61,7 +61,8 @@ public:
     // The same over bytes in memory.
     Outcome SearchBytes(const void* data, size_t length, std::vector<SearchHit>& hits);
 
-    // The encoding the last file was read in.
+    // The encoding the last file was read in; empty when it was passed over
+    // without detection (it cannot have a hit).
     const wxString& GetEncodingName() const { return m_encodingName; }
 
 private:
@@ -71,6 +72,9 @@ private:
     Outcome Search(Source& source, uint64_t size, std::vector<SearchHit>& hits);
     Outcome SearchDecodedWhole(std::vector<SearchHit>& hits);
     Encoding& EncodingFor(const wxString& name);
+    // Whether the buffer holds the anchor as some encoding that detection
+    // could choose for a file stores it (true when that is not known).
+    bool AnyEncodingCouldHit();
     // Appends up to one block; false when nothing more came.
     bool Fill();
     // Moves [from, filled) to the buffer's start.
@@ -97,7 +101,10 @@ private:
     std::function<bool(std::vector<SearchHit>&)> m_flush;
 
     std::map<wxString, std::unique_ptr<Encoding>> m_encodings;
-    wxString m_asciiEncodingName;  // what detection says of plain ASCII
+    wxString m_asciiEncodingName;       // what detection says of plain ASCII
+    std::vector<Encoding*> m_possible;  // detection's answers, one per distinct anchor
+    bool m_possibleBuilt = false;
+    bool m_possibleUnknown = false;
     wxString m_encodingName;
     Encoding* m_encoding = nullptr;
     size_t m_unit = 1;

@@ -3,12 +3,15 @@
 #include "searchinfiles/search_in_files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "config/file_mask.h"
@@ -337,6 +340,12 @@ Vx_ThreadSearchInFilesImpl::Vx_ThreadSearchInFilesImpl(std::shared_ptr<SearchJob
 Vx_ThreadSearchInFilesImpl::~Vx_ThreadSearchInFilesImpl() = default;
 
 wxThread::ExitCode Vx_ThreadSearchInFilesImpl::Entry() {
+    // The worker gives way to the window's thread when both want the
+    // processor (a thread's nice value is its own on Linux).
+    const auto self = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(nice + 5, 19));
     m_job->Run();
     m_job.reset();
     return nullptr;

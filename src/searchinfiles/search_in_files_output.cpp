@@ -3,6 +3,7 @@
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 
 #include "config/file_name.h"
 
@@ -79,6 +80,11 @@ bool Vx_SearchInFilesOutput::TakePendingHits(bool loop) {
 
 wxString Vx_SearchInFilesOutput::ShownPath(const wxString& path) const {
     if (m_history || m_basePath.empty()) return FileNameForDisplay(path);
+    // The traversal's paths continue the folder's: the rest is the relative
+    // path, found without the cost of a file-name object per file.
+    const wxString prefix = m_basePath.EndsWith("/") ? m_basePath : m_basePath + "/";
+    if (path.StartsWith(prefix) && path.length() > prefix.length())
+        return FileNameForDisplay(path.substr(prefix.length()));
     wxFileName name(path);
     name.MakeRelativeTo(m_basePath);
     return FileNameForDisplay(name.GetFullPath());
@@ -109,11 +115,14 @@ void Vx_SearchInFilesOutput::OnTimer(wxTimerEvent&) {
     if (m_inTimer) return;
     m_inTimer = true;
     for (const SearchMessage& message : TakeMessages()) ShowMessage(message);
-    for (int i = 0; i < 3; ++i)
+    // Takes stop early when a tick has used its share of the window's time.
+    const wxLongLong start = wxGetLocalTimeMillis();
+    auto timeLeft = [&] { return wxGetLocalTimeMillis() - start < kTickBudgetMs; };
+    for (int i = 0; i < 3 && timeLeft(); ++i)
         if (TakePendingHits(false)) break;
     if (!IsThreadRunning()) {
         bool more = true;
-        for (int i = 0; i < 3 && more; ++i) more = TakePendingHits(false);
+        for (int i = 0; i < 3 && more && timeLeft(); ++i) more = TakePendingHits(false);
         if (!TakePendingHits(false)) {
             m_timer.Stop();
             for (const SearchMessage& message : TakeMessages()) ShowMessage(message);

@@ -43,7 +43,10 @@ public:
     static constexpr int kTimerId = 5999;
     static constexpr int kTimerPeriodMs = 100;
     // Hits taken from the queue at a time.
-    static constexpr size_t kBatchHits = 20000;
+    static constexpr size_t kBatchHits = 5000;
+    // Milliseconds a tick may spend taking hits before it leaves the rest
+    // to the next one.
+    static constexpr int kTickBudgetMs = 30;
 
     // opener may be null (no file is opened then); history: the page shows
     // full paths.
