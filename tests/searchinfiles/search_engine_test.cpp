@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "config/file_mask.h"
 #include "config/file_name.h"
 #include "searchinfiles/file_searcher.h"
 #include "searchinfiles/line_matcher.h"
@@ -77,6 +78,16 @@ TEST_F(SearchEngine, IncludeAndExcludeMasks) {
         EXPECT_EQ(Paths(found), test.paths)
             << "include \"" << test.include << "\" exclude \"" << test.exclude << "\"";
     }
+}
+
+// Masks are matched without backtracking: a pattern of many stars against a
+// long name that almost matches ends at once rather than in exponential time.
+TEST(SearchMasks, ManyStarsOnALongNameEnd) {
+    const wxString name = wxString('a', 100000);
+    EXPECT_FALSE(MatchWildcard("*a*a*a*a*a*a*a*a*a*a*a*a*b", name));
+    EXPECT_TRUE(MatchWildcard("*a*a*a*a*a*a*a*a*a*a*a*a*", name));
+    EXPECT_TRUE(MatchFileMask("*.txt;Makefile", "/src/sub/Makefile"));
+    EXPECT_FALSE(MatchFileMask("Makefile", "/src/Makefile.am"));
 }
 
 TEST_F(SearchEngine, PlainMatchingRules) {
