@@ -10,7 +10,7 @@
 
 #include "browser/folder_listing.h"
 #include "config/config.h"
-#include "syntax/file_mask.h"
+#include "config/file_mask.h"
 #include "syntax/syntax_theme_package.h"
 
 namespace {

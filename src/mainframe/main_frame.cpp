@@ -118,6 +118,7 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
 Vx_MainFrame::~Vx_MainFrame() {
     if (s_mainFrame == this) s_mainFrame = nullptr;
     ReleaseFindDialog();
+    StopSearchesInFiles();
     // The mirrors refer to their lists.
     m_recentFilesMenu.reset();
     m_encodingHistoryMenu.reset();
@@ -137,15 +138,7 @@ void Vx_MainFrame::CreateNotebooks() {
     m_outputNotebook = new wxAuiNotebook(this, Vx_Cmd::kOutputNotebook, wxPoint(0, 29), wxSize(392, 320),
                                          wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
     m_outputNotebook->SetArtProvider(new Vx_LogsTabArc);
-    // The result pages of the searches in files.
-    m_outputNotebook->AddPage(
-        new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT),
-        _("History"));
-    for (int i = 1; i <= 5; ++i)
-        m_outputNotebook->AddPage(
-            new wxListCtrl(m_outputNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT),
-            _("Log ") + wxString::Format("%d", i));
-    m_outputNotebook->SetSelection(1);
+    CreateSearchPages();
 }
 
 void Vx_MainFrame::CreateDirectoryPanel() {
@@ -377,14 +370,6 @@ void Vx_MainFrame::SaveSettings() {
 
 // ---------------------------------------------------------------------------
 // Panes and view commands
-
-void Vx_MainFrame::OnOutputPageChanged(wxAuiNotebookEvent& event) {
-    // The result pages will report the folder they searched; until then the
-    // caption stays plain.
-    m_manager.GetPane("Output").Caption(_("Output"));
-    m_manager.Update();
-    event.Skip();
-}
 
 void Vx_MainFrame::OnViewCommand(wxCommandEvent& event) {
     const char* pane = nullptr;

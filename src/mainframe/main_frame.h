@@ -8,6 +8,7 @@
 //   main_frame_close.cpp  saving and closing
 //   main_frame_find.cpp   the find/replace dialog and the find commands
 //   main_frame_browser.cpp the file browser's panes and tool bar
+//   main_frame_search.cpp the result pages of the search in files
 #pragma once
 
 #include <wx/arrstr.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "searchinfiles/search_in_files_output.h"
 #include "tabs/caret_pos_store.h"
 #include "tabs/open_file_set.h"
 
@@ -62,7 +64,10 @@ struct Vx_DocumentMatch {
     int document = -1;
 };
 
-class Vx_MainFrame : public wxFrame, public Vx_DocumentOpener {
+class Vx_MainFrame : public wxFrame,
+                     public Vx_DocumentOpener,
+                     public Vx_SearchInFilesOutputEvent,
+                     public Vx_SearchHitOpener {
 public:
     Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                  const wxSize& size, long style);
@@ -169,6 +174,27 @@ public:
     wxComboBox* GetBrowserCombo() const { return m_browserCombo; }
     wxButton* GetBrowserSearchButton() const { return m_browserSearchButton; }
 
+    // --- search in files (main_frame_search.cpp) ---
+    // Result page index of the output notebook: 0 "History", 1 to 5 "Log n".
+    Vx_SearchInFilesOutput* GetSearchPage(int index) const;
+    // The selected result page, or null.
+    Vx_SearchInFilesOutput* GetCurrentSearchPage() const;
+    // Starts the search the properties describe (FindString, SearchPath,
+    // masks, options: searchinfiles/property.h) on the selected result page,
+    // after stopping what runs there; the "Output" pane shows the folder.
+    // A threaded search registers starter (the frame itself when null) for
+    // its end notification first; the frame then remembers the page as its
+    // running search. Returns the page, or null when there is none.
+    Vx_SearchInFilesOutput* StartSearchInFiles(const Vx_Property& properties,
+                                               Vx_SearchInFilesOutputEvent* starter = nullptr);
+    // Stops the search of the page; its end notification follows.
+    void StopSearchInFiles(Vx_SearchInFilesOutput* page);
+    // The page of the threaded search the frame started, until it ends.
+    Vx_SearchInFilesOutput* GetRunningSearch() const { return m_runningSearch; }
+    void OnSearchInFilesEnd(Vx_HandlerNotify* sender) override;
+    bool OpenSearchHit(const wxString& path, int64_t line) override;
+    Vx_SearchInFilesOutput* GetSearchHistoryPage() override { return GetSearchPage(0); }
+
     void LoadSettings();
     void SaveSettings();
 
@@ -218,6 +244,8 @@ private:
     void AddPanes();
     void ChooseInitialDirectory();
     void SetStatusWidths();
+    void CreateSearchPages();
+    void StopSearchesInFiles();
 
     // Settings.
     void LoadEncodingHistory();
@@ -330,6 +358,7 @@ private:
     bool m_pageGroups = false;
     int m_nextStripId;
     bool m_closing = false;
+    Vx_SearchInFilesOutput* m_runningSearch = nullptr;
     // Non-zero while a batch of files opens: activating a document then only
     // makes it current; EndOpenBatch activates the current one fully.
     int m_openBatch = 0;

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "syntax/file_mask.h"
+#include "config/file_mask.h"
 #include "syntax/syntax_style.h"
 #include "syntax/syntax_theme_package.h"
 

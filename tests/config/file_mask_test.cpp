@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "syntax/file_mask.h"
+#include "config/file_mask.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Wildcard matching of file masks without backtracking.
-#include "syntax/file_mask.h"
+#include "config/file_mask.h"
 
 namespace {
 

@@ -1,0 +1,98 @@
+// The main window's side of the search in files: the result pages of the
+// output notebook, starting and stopping a search on them, the end
+// notification, and opening a hit at its line.
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/toolbar.h>
+
+#include "editor/edit.h"
+#include "mainframe/command_ids.h"
+#include "mainframe/main_frame.h"
+#include "tabs/file_identity.h"
+
+void Vx_MainFrame::CreateSearchPages() {
+    m_outputNotebook->AddPage(new Vx_SearchInFilesOutput(m_outputNotebook, wxID_ANY, this, true),
+                              _("History"));
+    for (int i = 1; i <= 5; ++i)
+        m_outputNotebook->AddPage(new Vx_SearchInFilesOutput(m_outputNotebook, wxID_ANY, this),
+                                  _("Log ") + wxString::Format("%d", i));
+    m_outputNotebook->SetSelection(1);
+}
+
+void Vx_MainFrame::StopSearchesInFiles() {
+    // The pages go with the window after this; none may call back into it.
+    for (size_t i = 0; i < m_outputNotebook->GetPageCount(); ++i) {
+        if (auto* page = dynamic_cast<Vx_SearchInFilesOutput*>(m_outputNotebook->GetPage(i))) {
+            for (int k = 0; k < 8 && !page->RemoveListener(this); ++k) {
+            }
+            page->StopSearch();
+        }
+    }
+    m_runningSearch = nullptr;
+}
+
+Vx_SearchInFilesOutput* Vx_MainFrame::GetSearchPage(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_outputNotebook->GetPageCount()) return nullptr;
+    return dynamic_cast<Vx_SearchInFilesOutput*>(m_outputNotebook->GetPage(static_cast<size_t>(index)));
+}
+
+Vx_SearchInFilesOutput* Vx_MainFrame::GetCurrentSearchPage() const {
+    return GetSearchPage(m_outputNotebook->GetSelection());
+}
+
+void Vx_MainFrame::OnOutputPageChanged(wxAuiNotebookEvent& event) {
+    const Vx_SearchInFilesOutput* page = GetCurrentSearchPage();
+    const wxString folder = page ? page->GetBasePath() : wxString();
+    m_manager.GetPane("Output").Caption(folder.empty() ? _("Output") : _("Search Path: ") + folder);
+    m_manager.Update();
+    event.Skip();
+}
+
+Vx_SearchInFilesOutput* Vx_MainFrame::StartSearchInFiles(const Vx_Property& properties,
+                                                         Vx_SearchInFilesOutputEvent* starter) {
+    Vx_SearchInFilesOutput* page = GetCurrentSearchPage();
+    if (!page) return nullptr;
+    page->StopSearch();
+    page->SetProperties(properties);
+    const wxString folder = page->GetString(SearchProperty::kSearchPath);
+    m_manager.GetPane("Output").Caption(_("Search Path: ") + folder).Show();
+    m_manager.Update();
+    if (page->GetBool(SearchProperty::kThreadSearch)) {
+        if (!starter) {
+            starter = this;
+            m_runningSearch = page;
+            if (auto* button = FindWindow(Vx_Cmd::kBrowserSearchButton)) button->SetLabel(_("Stop Search"));
+        }
+        page->AddListener(starter);
+    }
+    page->StartSearch();
+    return page;
+}
+
+void Vx_MainFrame::StopSearchInFiles(Vx_SearchInFilesOutput* page) {
+    if (!page) return;
+    if (page == m_runningSearch)
+        if (auto* button = FindWindow(Vx_Cmd::kBrowserSearchButton)) button->SetLabel(_("Search"));
+    page->StopSearch();
+}
+
+void Vx_MainFrame::OnSearchInFilesEnd(Vx_HandlerNotify* sender) {
+    if (!sender->RemoveListener(this)) return;
+    if (auto* button = FindWindow(Vx_Cmd::kBrowserSearchButton)) button->SetLabel(_("Search"));
+    m_runningSearch = nullptr;
+}
+
+bool Vx_MainFrame::OpenSearchHit(const wxString& path, int64_t line) {
+    OpenFile(path, true);
+    if (!FindOpenDocument(path, false) || !m_currentEditor ||
+        !IsSameFilePath(m_currentEditor->GetFilePath(), path))
+        return false;
+    Vx_Edit* editor = m_currentEditor;
+    const int lineIndex =
+        static_cast<int>(std::min<int64_t>(std::max<int64_t>(line, 1), editor->GetLineCount()) - 1);
+    editor->EnsureVisibleEnforcePolicy(lineIndex);
+    editor->GotoLine(lineIndex);
+    editor->ScrollToLine(std::max(0, lineIndex - editor->LinesOnScreen() / 2));
+    editor->SetFocus();
+    return true;
+}
