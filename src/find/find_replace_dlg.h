@@ -86,6 +86,9 @@ public:
     void SetSearchInFilesStarter(std::function<void(const Vx_SearchProperties&)> starter) {
         m_searchInFilesStarter = std::move(starter);
     }
+    // The "&Search" button reads "Stop &Search" while a search it started
+    // runs; pressing it then stops that search.
+    void SetSearchInFilesRunning(bool running);
 
     // --- settings (the cursor stands on /SearchDialog) ---
     void LoadSettings(Vx_Config& config);

@@ -1,6 +1,7 @@
 // The find/replace dialog's histories, the tools beside its text boxes, the
 // mask switches, the search-in-files properties, the enabling rules, closing
 // and the options kept under /SearchDialog.
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
@@ -228,6 +229,10 @@ void Vx_FindReplaceDlg::FillSearchProperties(Vx_SearchProperties& properties) {
     properties["SubDir"] = BoolText(m_subfolders->GetValue());
     properties["SearchHidden"] = BoolText(m_hiddenFolders->GetValue());
     properties["ThreadSearch"] = BoolText(m_threadSearch->GetValue());
+}
+
+void Vx_FindReplaceDlg::SetSearchInFilesRunning(bool running) {
+    m_searchButton->SetLabel(running ? _("Stop &Search") : _("&Search"));
 }
 
 void Vx_FindReplaceDlg::OnSearchButton(wxCommandEvent&) {

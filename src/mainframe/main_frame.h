@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -189,6 +190,11 @@ public:
                                                Vx_SearchInFilesOutputEvent* starter = nullptr);
     // Stops the search of the page; its end notification follows.
     void StopSearchInFiles(Vx_SearchInFilesOutput* page);
+    // The find dialog's "&Search" button: starts a search with its
+    // properties on the selected result page, or stops the running one.
+    void StartSearchFromDialog(const std::map<wxString, wxString>& properties);
+    // "Stop Search" on the browser's and the dialog's buttons, or "Search".
+    void SetSearchInFilesLabels(bool running);
     // The page of the threaded search the frame started, until it ends.
     Vx_SearchInFilesOutput* GetRunningSearch() const { return m_runningSearch; }
     void OnSearchInFilesEnd(Vx_HandlerNotify* sender) override;

@@ -13,8 +13,10 @@
 #include "browser/generic_dir_ctrl.h"
 #include "config/config.h"
 #include "editor/edit.h"
+#include "find/find_replace_dlg.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/main_frame.h"
+#include "searchinfiles/property.h"
 #include "tabs/file_identity.h"
 
 namespace {
@@ -159,11 +161,24 @@ void Vx_MainFrame::OnBrowserCommand(wxCommandEvent& event) {
 }
 
 void Vx_MainFrame::OnBrowserSearch() {
-    if (m_browserSearchRunning) {
-        SetBrowserSearchRunning(false);
+    if (m_runningSearch || m_browserSearchRunning) {
+        if (m_runningSearch)
+            StopSearchInFiles(m_runningSearch);
+        else
+            SetBrowserSearchRunning(false);
         return;
     }
     PutOnTop(m_browserCombo, m_browserCombo->GetValue());
+    // The dialog's options, the box's text and the tree's folder.
+    Vx_FindReplaceDlg* dialog = EnsureFindDialog();
+    if (!dialog || !GetCurrentSearchPage()) return;
+    Vx_SearchProperties properties;
+    dialog->FillSearchProperties(properties);
+    Vx_Property bag;
+    for (const auto& [name, value] : properties) bag.SetString(name, value);
+    bag.SetString(SearchProperty::kFindString, m_browserCombo->GetValue());
+    bag.SetString(SearchProperty::kSearchPath, GetDirectoryTree()->GetPath());
+    StartSearchInFiles(bag);
 }
 
 void Vx_MainFrame::SetBrowserSearchRunning(bool running) {

@@ -12,6 +12,7 @@
 #include "find/find_replace_dlg.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/main_frame.h"
+#include "searchinfiles/property.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/page_group.h"
 #include "tabs/visual_order.h"
@@ -67,6 +68,8 @@ void Vx_MainFrame::CreateFindDialog() {
     m_findDialog = new Vx_FindReplaceDlg;
     m_findDialog->Create(this, Vx_Cmd::kFindDialog);
     m_findDialog->SetOwner(m_findOwner.get());
+    m_findDialog->SetSearchInFilesStarter(
+        [this](const Vx_SearchProperties& properties) { StartSearchFromDialog(properties); });
     // The dialog may go before the frame (a window list destroyed in order).
     m_findDialog->Bind(wxEVT_DESTROY, &Vx_MainFrame::OnFindDialogDestroyed, this);
 }
@@ -199,4 +202,15 @@ void Vx_MainFrame::OnFindCommand(wxCommandEvent& event) {
         default:
             break;
     }
+}
+
+void Vx_MainFrame::StartSearchFromDialog(const Vx_SearchProperties& properties) {
+    // The button reads "Stop &Search" while a threaded search runs.
+    if (m_runningSearch) {
+        StopSearchInFiles(m_runningSearch);
+        return;
+    }
+    Vx_Property bag;
+    for (const auto& [name, value] : properties) bag.SetString(name, value);
+    StartSearchInFiles(bag);
 }

@@ -6,6 +6,7 @@
 #include <wx/toolbar.h>
 
 #include "editor/edit.h"
+#include "find/find_replace_dlg.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/main_frame.h"
 #include "tabs/file_identity.h"
@@ -61,7 +62,7 @@ Vx_SearchInFilesOutput* Vx_MainFrame::StartSearchInFiles(const Vx_Property& prop
         if (!starter) {
             starter = this;
             m_runningSearch = page;
-            if (auto* button = FindWindow(Vx_Cmd::kBrowserSearchButton)) button->SetLabel(_("Stop Search"));
+            SetSearchInFilesLabels(true);
         }
         page->AddListener(starter);
     }
@@ -71,14 +72,13 @@ Vx_SearchInFilesOutput* Vx_MainFrame::StartSearchInFiles(const Vx_Property& prop
 
 void Vx_MainFrame::StopSearchInFiles(Vx_SearchInFilesOutput* page) {
     if (!page) return;
-    if (page == m_runningSearch)
-        if (auto* button = FindWindow(Vx_Cmd::kBrowserSearchButton)) button->SetLabel(_("Search"));
+    if (page == m_runningSearch) SetSearchInFilesLabels(false);
     page->StopSearch();
 }
 
 void Vx_MainFrame::OnSearchInFilesEnd(Vx_HandlerNotify* sender) {
     if (!sender->RemoveListener(this)) return;
-    if (auto* button = FindWindow(Vx_Cmd::kBrowserSearchButton)) button->SetLabel(_("Search"));
+    SetSearchInFilesLabels(false);
     m_runningSearch = nullptr;
 }
 
@@ -90,9 +90,20 @@ bool Vx_MainFrame::OpenSearchHit(const wxString& path, int64_t line) {
     Vx_Edit* editor = m_currentEditor;
     const int lineIndex =
         static_cast<int>(std::min<int64_t>(std::max<int64_t>(line, 1), editor->GetLineCount()) - 1);
-    editor->EnsureVisibleEnforcePolicy(lineIndex);
-    editor->GotoLine(lineIndex);
-    editor->ScrollToLine(std::max(0, lineIndex - editor->LinesOnScreen() / 2));
+    // The line is shown as the search dialog's view set for hits in files
+    // says (top, centre or bottom).
+    if (Vx_FindReplaceDlg* dialog = EnsureFindDialog()) {
+        dialog->ShowFoundPosition(editor, editor->PositionFromLine(lineIndex), true);
+    } else {
+        editor->EnsureVisibleEnforcePolicy(lineIndex);
+        editor->GotoLine(lineIndex);
+        editor->ScrollToLine(std::max(0, lineIndex - editor->LinesOnScreen() / 2));
+    }
     editor->SetFocus();
     return true;
+}
+
+void Vx_MainFrame::SetSearchInFilesLabels(bool running) {
+    SetBrowserSearchRunning(running);
+    if (m_findDialog) m_findDialog->SetSearchInFilesRunning(running);
 }

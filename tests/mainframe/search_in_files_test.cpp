@@ -4,6 +4,11 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+
+#include "browser/generic_dir_ctrl.h"
+#include "find/find_replace_dlg.h"
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
 
@@ -110,6 +115,45 @@ TEST_F(SearchInFilesTest, ClosingDuringASearch) {
     close(fd);
     ASSERT_NE(m_frame->StartSearchInFiles(Search("needle", true)), nullptr);
     EXPECT_TRUE(CloseFrame());
+}
+
+TEST_F(SearchInFilesTest, TheDialogsAndTheBrowsersSearchButtonsStartAndStopASearch) {
+    CreateFrame();
+    File("a/one.txt", "first needle\n");
+    File("a/b/two.txt", "no\nsecond needle\n");
+    Vx_FindReplaceDlg* dialog = m_frame->GetFindDialog();
+    ASSERT_TRUE(dialog);
+    auto click = [](wxWindow* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    };
+    wxWindow* searchButton = dialog->FindWindow(Vx_FindIds::kSearchButton);
+    ASSERT_TRUE(searchButton);
+
+    // From the dialog: its text, folder and options, on the selected page.
+    dialog->SelectPage(Vx_FindPage::kFiles);
+    wxStaticCast(dialog->FindWindow(Vx_FindIds::kSearchCombo), wxComboBox)->SetValue("needle");
+    wxStaticCast(dialog->FindWindow(Vx_FindIds::kFolderCombo), wxComboBox)->SetValue(m_dir.WxPath("a"));
+    wxStaticCast(dialog->FindWindow(Vx_FindIds::kSubfolders), wxCheckBox)->SetValue(true);
+    wxStaticCast(dialog->FindWindow(Vx_FindIds::kThreadSearch), wxCheckBox)->SetValue(true);
+    click(searchButton);
+    Vx_SearchInFilesOutput* page = m_frame->GetCurrentSearchPage();
+    ASSERT_TRUE(page);
+    // The threaded search ends by itself, and both buttons read "Search" again.
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetRunningSearch() == nullptr; }));
+    EXPECT_EQ(2, page->GetItemCount());
+    EXPECT_EQ("&Search", searchButton->GetLabel());
+    EXPECT_EQ("Search", ButtonLabel());
+
+    // From the browser: the box's text in the tree's folder.
+    m_frame->GetDirectoryTree()->SetPath(m_dir.WxPath("a/b"));
+    m_frame->GetBrowserCombo()->SetValue("second");
+    click(m_frame->FindWindow(Vx_Cmd::kBrowserSearchButton));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_frame->GetRunningSearch() == nullptr && page->GetItemCount() == 1; }));
+    EXPECT_EQ("two.txt", page->GetItemText(0, 0));
+    EXPECT_EQ("2", page->GetItemText(0, 1));
 }
 
 }  // namespace
