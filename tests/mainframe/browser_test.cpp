@@ -197,6 +197,8 @@ TEST_F(BrowserFrameTest, SearchToolButtonAndSwitches) {
         wxCommandEvent event(wxEVT_BUTTON, Vx_Cmd::kBrowserSearchButton);
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
+        // The search it starts (in the test's folder) ends by itself.
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->GetRunningSearch() == nullptr; }));
     };
     combo->SetValue("delta");
     click();
