@@ -63,6 +63,7 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     Bind(wxEVT_STC_CHARADDED, &Vx_ScintillaCtrl::OnCharAdded, this);
     Bind(wxEVT_SIZE, &Vx_ScintillaCtrl::OnSize, this);
     Bind(wxEVT_CONTEXT_MENU, &Vx_ScintillaCtrl::OnContextMenu, this);
+    Bind(wxEVT_KEY_DOWN, &Vx_ScintillaCtrl::OnKeyDown, this);
 
     m_filePath.clear();
     m_markBracePair = true;
@@ -143,8 +144,9 @@ void Vx_ScintillaCtrl::OnUpdateUI(wxStyledTextEvent& event) {
 void Vx_ScintillaCtrl::OnModified(wxStyledTextEvent& event) {
     event.Skip();
     const int type = event.GetModificationType();
-    if ((type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) && event.GetLinesAdded() != 0)
-        UpdateLineNumberDigits();
+    if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))) return;
+    ++m_textChanges;
+    if (event.GetLinesAdded() != 0) UpdateLineNumberDigits();
 }
 
 void Vx_ScintillaCtrl::OnZoom(wxStyledTextEvent& event) {

@@ -174,6 +174,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     SetUndoCollection(true);
     EmptyUndoBuffer();
     SetModEventMask(Vx_EditIds::kModEventMask);
+    ++m_textChanges;  // no modification events came while loading
     // Only a text larger than the limit can hold a line longer than it.
     const size_t longestLine = static_cast<size_t>(GetLength()) > kMaxEditableLine
                                    ? LongestLine(GetCharacterPointer(), static_cast<size_t>(GetLength()))
@@ -189,7 +190,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     // The options of the file's syntax (folding on open among them) are in
     // force from the start.
     RefreshSyntaxStyling();
-    if (m_foldAllOnOpen) FoldAll(wxSTC_FOLDACTION_CONTRACT);
+    if (m_foldAllOnOpen) FoldAll();
 
     UpdateLineNumberMargin();
     StampFileTime();
