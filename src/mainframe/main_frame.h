@@ -6,6 +6,8 @@
 //   main_frame_groups.cpp page groups and their notebook and strip events
 //   main_frame_open.cpp   opening documents
 //   main_frame_close.cpp  saving and closing
+//   main_frame_status.cpp command state (enable, check, label) and status bar
+//   main_frame_commands.cpp the commands acting on the current editor
 #pragma once
 
 #include <wx/arrstr.h>
@@ -162,6 +164,11 @@ public:
     const wxString& GetFileListDirectory() const { return m_fileListDirectory; }
     // Runs the command as if chosen from a menu.
     void RunCommand(int id);
+    // Whether any document of any group is modified, the current one first.
+    bool IsAnyDocumentModified() const;
+    // Fills the status fields from the current editor, writing a field only
+    // when its text changes.
+    void UpdateStatusBar();
     // Pops up menus through this hook (tests replace it: a popup menu blocks).
     std::function<void(wxMenu*)> m_popupHook;
 
@@ -186,6 +193,21 @@ private:
     void OnUpdateViewCommand(wxUpdateUIEvent& event);
     void OnEditorCommand(wxCommandEvent& event);
     void ShowPopup(wxMenu* menu);
+
+    // Command state (main_frame_status.cpp).
+    void BindCommandState();
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnUpdateEncodingCommand(wxUpdateUIEvent& event);
+    void OnUpdateStatusBar(wxUpdateUIEvent& event);
+    // The commands on the current editor (main_frame_commands.cpp).
+    void BindEditorCommands();
+    void OnViewOptionCommand(wxCommandEvent& event);
+    void OnFormatCommand(wxCommandEvent& event);
+    void OnEncodingCommand(wxCommandEvent& event);
+    void OnGoToCommand(wxCommandEvent& event);
+    // Takes the encoding (catalogue index) for the current document: the
+    // one to save in, or, in reload mode, the one to read the file in again.
+    void ChooseEncoding(int index);
 
     // Events.
     void OnClose(wxCloseEvent& event);
@@ -256,6 +278,8 @@ private:
     int m_currentGroup = -1;
     int m_untitledCounter = 0;
     bool m_reloadMode = true;
+    // The status fields show an editor's state (to be cleared when none is).
+    bool m_statusShowsEditor = false;
     bool m_pageGroups = false;
     int m_nextStripId;
     bool m_closing = false;
