@@ -12,7 +12,13 @@ using namespace Vx_EditIds;
 
 namespace {
 
-// Keys left to the main window's menu accelerators.
+// Keys left to the main window's menu accelerators. The toolkit gives a key
+// to the focused editor before it tries the accelerators, so the component
+// must not take these keys at all: they are removed from its key map rather
+// than bound to its null command, which would swallow them. Tab and
+// Shift+Tab, which the toolkit cannot make accelerators, run the Insert and
+// Remove TAB commands in the editor itself (OnKeyDown); Ctrl+[ and Ctrl+]
+// are the keys of the brace commands.
 struct ClearedKey {
     int key;
     int modifiers;
@@ -35,6 +41,8 @@ const ClearedKey kClearedKeys[] = {
     {'X', wxSTC_KEYMOD_CTRL},
     {'Y', wxSTC_KEYMOD_CTRL},
     {'Z', wxSTC_KEYMOD_CTRL},
+    {'[', wxSTC_KEYMOD_CTRL},
+    {']', wxSTC_KEYMOD_CTRL},
 };
 
 bool IsBrace(int ch) { return ch == '{' || ch == '[' || ch == '(' || ch == '}' || ch == ']' || ch == ')'; }
@@ -68,7 +76,7 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     m_filePath.clear();
     m_markBracePair = true;
 
-    for (const ClearedKey& cleared : kClearedKeys) CmdKeyClear(cleared.key, cleared.modifiers);
+    for (const ClearedKey& cleared : kClearedKeys) CmdKeyAssign(cleared.key, cleared.modifiers, 0);
 
     SetMarginType(kMarginLineNumbers, wxSTC_MARGIN_NUMBER);
     SetMarginType(kMarginBookmarks, wxSTC_MARGIN_SYMBOL);

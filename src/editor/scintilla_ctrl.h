@@ -258,7 +258,8 @@ private:
     std::string SelectedBytes();
     // Puts the bytes on the clipboard as characters, stray bytes as U+FFFD.
     void CopyAsShown(const std::string& bytes);
-    // Shift+Delete and Ctrl+Insert run the guarded cut and copy.
+    // Tab and Shift+Tab run InsertTab and RemoveTab; Shift+Delete and
+    // Ctrl+Insert the guarded cut and copy.
     void OnKeyDown(wxKeyEvent& event);
     // Replaces the selection's text by its upper (lower) case form.
     void ChangeSelectionCase(bool upper);

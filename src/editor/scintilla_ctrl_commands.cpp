@@ -114,13 +114,19 @@ void Vx_ScintillaCtrl::CopySelection() {
 }
 
 void Vx_ScintillaCtrl::OnKeyDown(wxKeyEvent& event) {
-    // The component's own bindings of these keys would cut and copy without
-    // the check above.
     const int key = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
     const bool isDelete = key == WXK_DELETE || key == WXK_NUMPAD_DELETE;
     const bool isInsert = key == WXK_INSERT || key == WXK_NUMPAD_INSERT;
-    if (isDelete && modifiers == wxMOD_SHIFT)
+    const bool isTab = key == WXK_TAB || key == WXK_NUMPAD_TAB;
+    // The menu's Tab keys: no accelerator can carry them here.
+    if (isTab && modifiers == wxMOD_NONE)
+        InsertTab();
+    else if (isTab && modifiers == wxMOD_SHIFT)
+        RemoveTab();
+    // The component's own bindings of these keys would cut and copy without
+    // the check above.
+    else if (isDelete && modifiers == wxMOD_SHIFT)
         CutOrCopy();
     else if (isInsert && modifiers == wxMOD_CONTROL)
         CopySelection();

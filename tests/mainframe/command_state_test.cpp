@@ -67,6 +67,7 @@ TEST_F(CommandStateTest, WithoutDocumentsOnlyTheFileCommandsAreEnabled) {
     for (int id : {kNew, kOpen, kExit, kAbout, kSearchOptions, kFindInFiles, kFullScreen, kPreferences})
         EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_EQ(Query(kEncodingMenu).text, "File encoding");
+    EXPECT_EQ(m_frame->GetMenuBar()->FindItem(kEncodingMenu)->GetItemLabel(), "File encoding");
     EXPECT_FALSE(Checked(kNoWrap));
     // The closed file is a recent file now.
     EXPECT_TRUE(Enabled(kRecentMenu));
