@@ -96,7 +96,12 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     SetModEventMask(kModEventMask);
     SetTwoPhaseDraw(true);
     SetBufferedDraw(true);
-    SetLayoutCache(wxSTC_CACHE_DOCUMENT);
+    // The layouts of the shown page are kept. Keeping every line's (the
+    // document level) costs a walk over all the lines at every change of
+    // the text: converting the line ends of a 5 MB text took 13 s instead
+    // of 0.5 s, a 100 MB text hours; and with wrapping on it lays out and
+    // keeps the whole text.
+    SetLayoutCache(wxSTC_CACHE_PAGE);
     UsePopUp(wxSTC_POPUP_NEVER);
 
     ClearSyntax();

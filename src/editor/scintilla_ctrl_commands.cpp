@@ -410,7 +410,13 @@ void Vx_ScintillaCtrl::ConvertLineEnds(LineEnding kind) {
         default:
             break;
     }
+    // A change per line end: the editor's own bookkeeping is done once
+    // instead of a notification each (the line count stays as it is).
+    const int mask = GetModEventMask();
+    SetModEventMask(0);
     ConvertEOLs(mode);
+    SetModEventMask(mask);
+    ++m_textChanges;
     SetEOLMode(mode);
 }
 

@@ -199,6 +199,11 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnUpdateEncodingCommand(wxUpdateUIEvent& event);
     void OnUpdateStatusBar(wxUpdateUIEvent& event);
+    // Asks the clipboard whether it holds text. The answer is kept: asking
+    // is a round trip to the display server, too slow for every idle pass.
+    // It is asked again when the window becomes active, a menu opens or
+    // something was copied here.
+    void RefreshClipboardState();
     // The commands on the current editor (main_frame_commands.cpp).
     void BindEditorCommands();
     void OnViewOptionCommand(wxCommandEvent& event);
@@ -280,6 +285,9 @@ private:
     bool m_reloadMode = true;
     // The status fields show an editor's state (to be cleared when none is).
     bool m_statusShowsEditor = false;
+    bool m_clipboardHasText = false;
+    bool m_checkingClipboard = false;
+    bool m_wasActive = false;
     bool m_pageGroups = false;
     int m_nextStripId;
     bool m_closing = false;

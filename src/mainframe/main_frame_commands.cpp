@@ -164,6 +164,8 @@ void Vx_MainFrame::OnEditorCommand(wxCommandEvent& event) {
         default:
             break;
     }
+    const int id = event.GetId();
+    if (id == kCut || id == kCopy || id == kCutLine) RefreshClipboardState();
 }
 
 void Vx_MainFrame::OnViewOptionCommand(wxCommandEvent& event) {

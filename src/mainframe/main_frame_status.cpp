@@ -3,8 +3,10 @@
 // toolkit's update-interface queries, and the status fields are filled when
 // the status bar is queried. Nothing is written that has not changed, so
 // that the idle passes repaint nothing while nothing changes.
+#include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/stc/stc.h>
 
 #include "config/history_list.h"
 #include "editor/edit.h"
@@ -49,6 +51,31 @@ void Vx_MainFrame::BindCommandState() {
          kEncodingHistoryLast);
     Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateEncodingCommand, this, kEncodingFirst, kEncodingLast);
     Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateStatusBar, this, kStatusBar);
+    // Text copied in an editor (by a command or the component's own keys),
+    // and a menu about to show Paste.
+    Bind(wxEVT_STC_CLIPBOARD_COPY, [this](wxStyledTextEvent& event) {
+        event.Skip();
+        CallAfter([this] { RefreshClipboardState(); });
+    });
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        RefreshClipboardState();
+    });
+    RefreshClipboardState();
+}
+
+void Vx_MainFrame::RefreshClipboardState() {
+    // Asking runs the toolkit's event loop until the answer comes.
+    if (m_checkingClipboard) return;
+    m_checkingClipboard = true;
+    bool hasText = false;
+    wxTheClipboard->UsePrimarySelection(false);
+    if (wxTheClipboard->Open()) {
+        hasText = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
+        wxTheClipboard->Close();
+    }
+    m_clipboardHasText = hasText;
+    m_checkingClipboard = false;
 }
 
 bool Vx_MainFrame::IsAnyDocumentModified() const {
@@ -85,7 +112,8 @@ void Vx_MainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(editor && editor->CanRedo());
             return;
         case kPaste:
-            event.Enable(editor && editor->CanPaste());
+            // As the component's CanPaste, with the clipboard's answer kept.
+            event.Enable(editor && !editor->IsReadOnly() && m_clipboardHasText);
             return;
         case kCut:
         case kCopy:
@@ -195,6 +223,11 @@ void Vx_MainFrame::OnUpdateEncodingCommand(wxUpdateUIEvent& event) {
 void Vx_MainFrame::OnUpdateStatusBar(wxUpdateUIEvent&) { UpdateStatusBar(); }
 
 void Vx_MainFrame::UpdateStatusBar() {
+    // Another program may have put something on the clipboard meanwhile.
+    const bool active = IsActive();
+    if (active && !m_wasActive) RefreshClipboardState();
+    m_wasActive = active;
+
     wxString texts[kStatusFields];
     int first = 1;
     if (m_currentEditor) {

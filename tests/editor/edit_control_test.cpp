@@ -227,7 +227,7 @@ TEST_F(EditTest, MarginsAndMarkersAsConstructed) {
     EXPECT_FALSE(m_edit->GetMarginSensitive(kMarginLineNumbers));
     EXPECT_EQ(kModEventMask, m_edit->GetModEventMask());
     EXPECT_EQ(99, kModEventMask);
-    EXPECT_EQ(wxSTC_CACHE_DOCUMENT, m_edit->GetLayoutCache());
+    EXPECT_EQ(wxSTC_CACHE_PAGE, m_edit->GetLayoutCache());
     EXPECT_FALSE(m_edit->IndicatorGetUnder(kIndicatorSearch));
     EXPECT_EQ(0, m_edit->GetWindowStyleFlag() & wxTAB_TRAVERSAL);
     EXPECT_EQ(6 * m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9"), m_edit->GetLineNumberWidth());

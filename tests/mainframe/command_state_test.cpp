@@ -43,6 +43,12 @@ protected:
         m_frame->UpdateStatusBar();
         return m_frame->GetStatusBarControl()->GetStatusText(field);
     }
+    // What the toolkit sends when a menu of the menu bar opens.
+    void OpenMenu() {
+        wxMenuEvent event(wxEVT_MENU_OPEN, 0, m_frame->GetMenuBar()->GetMenu(1));
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
     static void SetClipboard(wxDataObject* data) {
         wxClipboardLocker locker;
         wxTheClipboard->SetData(data);
@@ -128,15 +134,25 @@ TEST_F(CommandStateTest, UndoRedoPasteSelectionAndEmptyDocument) {
     for (int id : {kCut, kCopy, kUpperCase, kLowerCase, kTabsToSpaces, kSpacesToTabs})
         EXPECT_TRUE(Enabled(id)) << id;
 
-    SetClipboard(new wxTextDataObject("pasted"));
-    EXPECT_TRUE(Enabled(kPaste));
-    editor->SetReadOnly(true);
-    EXPECT_FALSE(Enabled(kPaste)) << "nothing can be pasted into a read-only text";
-    editor->SetReadOnly(false);
+    // Copying here makes Paste available at once; what another program
+    // puts on the clipboard is seen when a menu opens (or the window
+    // becomes active).
     auto* other = new wxCustomDataObject(wxDataFormat("application/x-vexmir-test"));
     other->SetData(4, "data");
     SetClipboard(other);
+    OpenMenu();
     EXPECT_FALSE(Enabled(kPaste)) << "data of another kind is no text";
+    m_frame->RunCommand(kCopy);
+    EXPECT_TRUE(PumpUntil([&] { return Enabled(kPaste); }));
+    editor->SetReadOnly(true);
+    EXPECT_FALSE(Enabled(kPaste)) << "nothing can be pasted into a read-only text";
+    editor->SetReadOnly(false);
+    SetClipboard(other = new wxCustomDataObject(wxDataFormat("application/x-vexmir-test")));
+    OpenMenu();
+    EXPECT_FALSE(Enabled(kPaste));
+    SetClipboard(new wxTextDataObject("pasted"));
+    OpenMenu();
+    EXPECT_TRUE(Enabled(kPaste));
 }
 
 TEST_F(CommandStateTest, ReadOnlyIsCheckedShownAndRefusesLineEndConversion) {
