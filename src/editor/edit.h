@@ -18,10 +18,16 @@ public:
     const wxString& GetCaption() const { return m_caption; }
     void SetCaption(const wxString& caption) { m_caption = caption; }
 
+    // The read-only state the page's tabs were last drawn for: they show it
+    // (tabs/tab_art.h) and are drawn again when it changes.
+    bool IsTabReadOnly() const { return m_tabReadOnly; }
+    void SetTabReadOnly(bool on) { m_tabReadOnly = on; }
+
     // The active editor, or null.
     static Vx_Edit* GetActiveEdit() { return s_activeEdit; }
 
 private:
     wxString m_caption;
+    bool m_tabReadOnly = false;
     static Vx_Edit* s_activeEdit;
 };

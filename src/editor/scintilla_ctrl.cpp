@@ -12,7 +12,13 @@ using namespace Vx_EditIds;
 
 namespace {
 
-// Keys left to the main window's menu accelerators.
+// Keys left to the main window's menu accelerators. The toolkit gives a key
+// to the focused editor before it tries the accelerators, so the component
+// must not take these keys at all: they are removed from its key map rather
+// than bound to its null command, which would swallow them. Tab and
+// Shift+Tab, which the toolkit cannot make accelerators, run the Insert and
+// Remove TAB commands in the editor itself (OnKeyDown); Ctrl+[ and Ctrl+]
+// are the keys of the brace commands.
 struct ClearedKey {
     int key;
     int modifiers;
@@ -35,6 +41,8 @@ const ClearedKey kClearedKeys[] = {
     {'X', wxSTC_KEYMOD_CTRL},
     {'Y', wxSTC_KEYMOD_CTRL},
     {'Z', wxSTC_KEYMOD_CTRL},
+    {'[', wxSTC_KEYMOD_CTRL},
+    {']', wxSTC_KEYMOD_CTRL},
 };
 
 bool IsBrace(int ch) { return ch == '{' || ch == '[' || ch == '(' || ch == '}' || ch == ']' || ch == ')'; }
@@ -63,11 +71,12 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     Bind(wxEVT_STC_CHARADDED, &Vx_ScintillaCtrl::OnCharAdded, this);
     Bind(wxEVT_SIZE, &Vx_ScintillaCtrl::OnSize, this);
     Bind(wxEVT_CONTEXT_MENU, &Vx_ScintillaCtrl::OnContextMenu, this);
+    Bind(wxEVT_KEY_DOWN, &Vx_ScintillaCtrl::OnKeyDown, this);
 
     m_filePath.clear();
     m_markBracePair = true;
 
-    for (const ClearedKey& cleared : kClearedKeys) CmdKeyClear(cleared.key, cleared.modifiers);
+    for (const ClearedKey& cleared : kClearedKeys) CmdKeyAssign(cleared.key, cleared.modifiers, 0);
 
     SetMarginType(kMarginLineNumbers, wxSTC_MARGIN_NUMBER);
     SetMarginType(kMarginBookmarks, wxSTC_MARGIN_SYMBOL);
@@ -87,7 +96,12 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     SetModEventMask(kModEventMask);
     SetTwoPhaseDraw(true);
     SetBufferedDraw(true);
-    SetLayoutCache(wxSTC_CACHE_DOCUMENT);
+    // The layouts of the shown page are kept. Keeping every line's (the
+    // document level) costs a walk over all the lines at every change of
+    // the text: converting the line ends of a 5 MB text took 13 s instead
+    // of 0.5 s, a 100 MB text hours; and with wrapping on it lays out and
+    // keeps the whole text.
+    SetLayoutCache(wxSTC_CACHE_PAGE);
     UsePopUp(wxSTC_POPUP_NEVER);
 
     ClearSyntax();
@@ -143,8 +157,9 @@ void Vx_ScintillaCtrl::OnUpdateUI(wxStyledTextEvent& event) {
 void Vx_ScintillaCtrl::OnModified(wxStyledTextEvent& event) {
     event.Skip();
     const int type = event.GetModificationType();
-    if ((type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) && event.GetLinesAdded() != 0)
-        UpdateLineNumberDigits();
+    if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))) return;
+    ++m_textChanges;
+    if (event.GetLinesAdded() != 0) UpdateLineNumberDigits();
 }
 
 void Vx_ScintillaCtrl::OnZoom(wxStyledTextEvent& event) {

@@ -7,7 +7,10 @@
 #include <wx/stc/stc.h>
 #include <wx/string.h>
 
+#include <string>
+
 #include "documents/etext_format_doc.h"
+#include "documents/line_iterator.h"
 
 class wxMenu;
 class Vx_Config;
@@ -87,6 +90,60 @@ public:
     void HighlightRange(int position, int length);
     void ClearHighlight(int position, int length);
     void GotoPosAndScrollLeft(int position);
+
+    // --- editing commands ---
+    // Every command that changes text does nothing on a read-only text; the
+    // ones made of several changes are one undo step.
+    void UndoIfPossible();
+    void RedoIfPossible();
+    // Cuts the selection, or copies it when the text is read-only; nothing
+    // without a selection. A selection with bytes that form no character
+    // cannot travel through the clipboard unchanged: it is copied as shown
+    // (U+FFFD for such bytes) and never cut, here and in CutLine.
+    void CutOrCopy();
+    void CopySelection();
+    void PasteIfPossible();
+    void DeleteSelection();
+    void DeleteLine();
+    void CutLine();
+    void InsertTab();
+    void RemoveTab();
+    void JoinLines();
+    // Splits the selected lines at the window's width.
+    void SplitLines();
+    void MakeUpperCase();
+    void MakeLowerCase();
+    void DuplicateLine();
+    // Swaps the caret's line with its neighbour, the caret going with it;
+    // nothing on the first (last) line.
+    void MoveLineUp();
+    void MoveLineDown();
+    // Turns each tab of the selection into tab-width spaces (each run of
+    // tab-width spaces into a tab) and returns how many were replaced; the
+    // selection grows or shrinks with the text. Nothing without a selection.
+    int TabsToSpaces();
+    int SpacesToTabs();
+    // Replaces the selection with the local date and time ("%c").
+    void InsertDateTime();
+    // Collapses (expands) every fold of the text.
+    void FoldAll();
+    using wxStyledTextCtrl::FoldAll;
+    void UnfoldAll();
+    // Collapses (expands) the fold the caret is in.
+    void FoldCurrentBlock();
+    void UnfoldCurrentBlock();
+    enum class FoldMode { kCollapse, kExpand, kToggle };
+    // Brings a fold header to the mode; false when the line is no header.
+    bool SetFoldState(int line, FoldMode mode);
+    // Moves the caret to the brace matching the one at (or before) the
+    // caret, when that brace lies before (after) the caret.
+    void GotoBraceBackward();
+    void GotoBraceForward();
+    // Converts every line end and the mode of new ones; kNone keeps the mode.
+    void ConvertLineEnds(LineEnding kind);
+    // The number of characters selected, counted in the component (a large
+    // selection is counted again only after it or the text changed).
+    int CountSelectedCharacters();
 
     // --- syntax selection ---
     void SetSyntax(int syntaxIndex, int styleIndex, bool persist);
@@ -192,6 +249,26 @@ private:
     bool GotoMarkedLine(int line);
     // TrimTrailingBlanks, telling whether anything was removed.
     bool TrimBlanks();
+    int ConvertTabsAndSpaces(bool tabsToSpaces);
+    // Whether the bytes go to the clipboard and come back unchanged.
+    bool IsRangeClipboardSafe(int start, int end);
+    bool IsSelectionClipboardSafe();
+    std::string RangeBytes(int start, int end);
+    // The bytes of every range of the selection, joined.
+    std::string SelectedBytes();
+    // Puts the bytes on the clipboard as characters, stray bytes as U+FFFD.
+    void CopyAsShown(const std::string& bytes);
+    // Tab and Shift+Tab run InsertTab and RemoveTab; Shift+Delete and
+    // Ctrl+Insert the guarded cut and copy.
+    void OnKeyDown(wxKeyEvent& event);
+    // Replaces the selection's text by its upper (lower) case form.
+    void ChangeSelectionCase(bool upper);
+    // Replaces from..to, which lies inside the selection, by text in one
+    // undo step; the selection keeps its start and grows or shrinks with
+    // the text, the caret staying at the end of it where it was.
+    void ReplaceInSelection(int from, int to, const std::string& text);
+    // Lets the lexer set the fold levels up to the position.
+    void EnsureFoldLevels(int position);
     // SaveTextToFile of the whole text (strict: refuse what the encoding
     // cannot hold).
     SaveTextResult WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
@@ -226,6 +303,15 @@ private:
     // Digits the dynamic width was last set for; -1 forces a recomputation.
     int m_lineNumberDigits = -1;
     bool m_active = false;
+
+    // Text changes seen (insertions and deletions, loads): the selection's
+    // character count is kept for one state of the text.
+    unsigned m_textChanges = 0;
+    struct SelectionCount {
+        int start = -1, end = -1, length = -1;
+        unsigned textChanges = 0;
+        int characters = 0;
+    } m_selectionCount;
 
     wxString m_saveError;
     bool m_lineTooLongToEdit = false;

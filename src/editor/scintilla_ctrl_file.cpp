@@ -174,6 +174,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     SetUndoCollection(true);
     EmptyUndoBuffer();
     SetModEventMask(Vx_EditIds::kModEventMask);
+    ++m_textChanges;  // no modification events came while loading
     // Only a text larger than the limit can hold a line longer than it.
     const size_t longestLine = static_cast<size_t>(GetLength()) > kMaxEditableLine
                                    ? LongestLine(GetCharacterPointer(), static_cast<size_t>(GetLength()))

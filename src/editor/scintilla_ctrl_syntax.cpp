@@ -81,7 +81,7 @@ void Vx_ScintillaCtrl::RefreshSyntaxStyling() {
     m_styleRevision = style->GetRevision();
     if (m_foldAllPending) {
         m_foldAllPending = false;
-        if (m_foldAllOnOpen) FoldAll(wxSTC_FOLDACTION_CONTRACT);
+        if (m_foldAllOnOpen) FoldAll();
     }
 }
 

@@ -246,7 +246,7 @@ wxMenu* BuildFormatMenu(wxMenu*& encoding) {
         encoding->AppendRadioItem(Vx_Cmd::kEncodingFirst + i, GetEncodingDescription(i));
     // The toolkit cannot put a check mark on an item that opens a submenu;
     // the item's label shows the state instead.
-    menu->Append(Vx_Cmd::kEncodingMenu, _("File enconding"), encoding);
+    menu->Append(Vx_Cmd::kEncodingMenu, _("File encoding"), encoding);
     menu->AppendSeparator();
     // The encoding history appends its entries here (ids from 6079).
     return menu;

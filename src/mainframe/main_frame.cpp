@@ -35,6 +35,7 @@
 #include "tabs/logs_tab_art.h"
 #include "tabs/mark_page_ctrl.h"
 #include "tabs/page_group.h"
+#include "tabs/tab_art.h"
 
 Vx_MainFrame* Vx_MainFrame::s_mainFrame = nullptr;
 
@@ -133,7 +134,10 @@ void Vx_MainFrame::CreateNotebooks() {
                                 wxAUI_NB_WINDOWLIST_BUTTON | wxWANTS_CHARS);
     m_notebook->SetDropTarget(
         new Vx_eFileDropTarget([this](const wxArrayString& files) { OpenFiles(files); }));
-    m_notebook->SetArtProvider(new wxAuiGenericTabArt);
+    Vx_WindowListHooks hooks;
+    hooks.activateDocument = [this](int group, int document) { ActivateDocument(group, document); };
+    hooks.pageGroupsEnabled = [this] { return m_pageGroups; };
+    m_notebook->SetArtProvider(new Vx_AuiDefaultTabArt(hooks));
 
     m_outputNotebook = new wxAuiNotebook(this, Vx_Cmd::kOutputNotebook, wxPoint(0, 29), wxSize(392, 320),
                                          wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
@@ -457,12 +461,21 @@ void Vx_MainFrame::UpdateCaptions(int group, int document) {
     if (!editor) return;
     Vx_PageGroup* pageGroup = GetGroup(group);
     const wxString caption = Vx_PageGroup::MakeCaption(editor);
-    if (pageGroup->SetDocumentCaption(document, caption)) {
+    // The tabs show the read-only state too (without a caption of its own).
+    const bool readOnlyChanged = editor->IsReadOnly() != editor->IsTabReadOnly();
+    editor->SetTabReadOnly(editor->IsReadOnly());
+    if (pageGroup->SetDocumentCaption(document, caption) || readOnlyChanged) {
         pageGroup->GetStrip()->Refresh();
         pageGroup->GetStrip()->Update();
     }
     if (document == pageGroup->GetActiveIndex()) {
-        if (m_notebook->GetPageText(group) != caption) m_notebook->SetPageText(group, caption);
+        if (m_notebook->GetPageText(group) != caption) {
+            m_notebook->SetPageText(group, caption);
+        } else if (readOnlyChanged) {
+            wxAuiTabCtrl* tabs = nullptr;
+            int tab = 0;
+            if (m_notebook->FindPageTab(group, &tabs, &tab)) tabs->Refresh();
+        }
         if (group == m_currentGroup) SetTitle(FileNameForDisplay(editor->GetFilePath()) + " - " + g_appName);
     }
 }

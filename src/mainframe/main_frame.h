@@ -9,6 +9,8 @@
 //   main_frame_find.cpp   the find/replace dialog and the find commands
 //   main_frame_browser.cpp the file browser's panes and tool bar
 //   main_frame_search.cpp the result pages of the search in files
+//   main_frame_status.cpp command state (enable, check, label) and status bar
+//   main_frame_commands.cpp the commands acting on the current editor
 #pragma once
 
 #include <wx/arrstr.h>
@@ -239,6 +241,11 @@ public:
     Vx_FindReplaceDlg* GetFindDialog() { return EnsureFindDialog(); }
     Vx_FindReplaceDlg* EnsureFindDialog();
     wxComboBox* GetSearchCombo() const { return m_searchCombo; }
+    // Whether any document of any group is modified, the current one first.
+    bool IsAnyDocumentModified() const;
+    // Fills the status fields from the current editor, writing a field only
+    // when its text changes.
+    void UpdateStatusBar();
     // Pops up menus through this hook (tests replace it: a popup menu blocks).
     std::function<void(wxMenu*)> m_popupHook;
 
@@ -274,6 +281,26 @@ private:
     void OnBrowserCommand(wxCommandEvent& event);
     void OnFileListActivated(wxListEvent& event);
     void LoadFileBrowserSettings();
+
+    // Command state (main_frame_status.cpp).
+    void BindCommandState();
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnUpdateEncodingCommand(wxUpdateUIEvent& event);
+    void OnUpdateStatusBar(wxUpdateUIEvent& event);
+    // Asks the clipboard whether it holds text. The answer is kept: asking
+    // is a round trip to the display server, too slow for every idle pass.
+    // It is asked again when the window becomes active, a menu opens or
+    // something was copied here.
+    void RefreshClipboardState();
+    // The commands on the current editor (main_frame_commands.cpp).
+    void BindEditorCommands();
+    void OnViewOptionCommand(wxCommandEvent& event);
+    void OnFormatCommand(wxCommandEvent& event);
+    void OnEncodingCommand(wxCommandEvent& event);
+    void OnGoToCommand(wxCommandEvent& event);
+    // Takes the encoding (catalogue index) for the current document: the
+    // one to save in, or, in reload mode, the one to read the file in again.
+    void ChooseEncoding(int index);
 
     // Events.
     void OnClose(wxCloseEvent& event);
@@ -361,6 +388,11 @@ private:
     int m_currentGroup = -1;
     int m_untitledCounter = 0;
     bool m_reloadMode = true;
+    // The status fields show an editor's state (to be cleared when none is).
+    bool m_statusShowsEditor = false;
+    bool m_clipboardHasText = false;
+    bool m_checkingClipboard = false;
+    bool m_wasActive = false;
     bool m_pageGroups = false;
     int m_nextStripId;
     bool m_closing = false;

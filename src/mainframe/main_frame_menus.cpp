@@ -16,8 +16,8 @@ void Vx_MainFrame::BindCommands() {
                    kPreviousWindow, kNextWindow, kGoToCurrentDir, kReadOnly, kPreferences})
         Bind(wxEVT_MENU, &Vx_MainFrame::OnMenuCommand, this, id);
     Bind(wxEVT_MENU, &Vx_MainFrame::OnRecentFile, this, kRecentFirst, kRecentLast);
-    for (int id : {kUndo, kRedo, kCut, kCopy, kPaste, kSelectAll, kDelete, kInsertTab, kRemoveTab})
-        Bind(wxEVT_MENU, &Vx_MainFrame::OnEditorCommand, this, id);
+    BindEditorCommands();
+    BindCommandState();
     Bind(wxEVT_MENU, &Vx_MainFrame::OnViewCommand, this, kViewMainToolbar, kStayOnTop);
     Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateViewCommand, this, kViewMainToolbar, kViewFiles);
     BindSyntaxCommands();
@@ -109,44 +109,6 @@ void Vx_MainFrame::OnRecentFile(wxCommandEvent& event) {
     if (index >= m_recentFiles->GetCount()) return;
     const wxString path = m_recentFiles->GetEntry(index);
     if (!path.empty()) OpenFile(path, true);
-}
-
-void Vx_MainFrame::OnEditorCommand(wxCommandEvent& event) {
-    // The basic editing commands carry accelerators that would otherwise take
-    // these keys away from the editor.
-    Vx_Edit* editor = m_currentEditor;
-    if (!editor) return;
-    switch (event.GetId()) {
-        case Vx_Cmd::kUndo:
-            editor->Undo();
-            break;
-        case Vx_Cmd::kRedo:
-            editor->Redo();
-            break;
-        case Vx_Cmd::kCut:
-            editor->Cut();
-            break;
-        case Vx_Cmd::kCopy:
-            editor->Copy();
-            break;
-        case Vx_Cmd::kPaste:
-            editor->Paste();
-            break;
-        case Vx_Cmd::kSelectAll:
-            editor->SelectAll();
-            break;
-        case Vx_Cmd::kDelete:
-            if (wxWindow::FindFocus() == editor) editor->Clear();
-            break;
-        case Vx_Cmd::kInsertTab:
-            editor->Tab();
-            break;
-        case Vx_Cmd::kRemoveTab:
-            editor->BackTab();
-            break;
-        default:
-            break;
-    }
 }
 
 void Vx_MainFrame::ShowPopup(wxMenu* menu) {

@@ -1,10 +1,14 @@
-// The tab art of the output notebook: plain tabs, drawn at the bottom.
+// The tab art of the output notebook: plain tabs, drawn at the bottom and
+// hanging from the line under the pages.
 #pragma once
 
-#include <wx/aui/tabart.h>
+#include "tabs/tab_art.h"
 
-class Vx_LogsTabArc : public wxAuiSimpleTabArt {
+class Vx_LogsTabArc : public Vx_SimpleTabArtBase {
 public:
     Vx_LogsTabArc() = default;
-    wxAuiTabArt* Clone() override { return new Vx_LogsTabArc(*this); }
+    wxAuiTabArt* Clone() override;
+    void DrawBackground(wxDC& dc, wxWindow* window, const wxRect& rect) override;
+    void DrawTab(wxDC& dc, wxWindow* window, const wxAuiNotebookPage& page, const wxRect& rect,
+                 int closeButtonState, wxRect* outTabRect, wxRect* outButtonRect, int* xExtent) override;
 };

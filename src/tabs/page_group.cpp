@@ -8,11 +8,12 @@
 #include "editor/edit.h"
 #include "tabs/file_identity.h"
 #include "tabs/mark_page_ctrl.h"
+#include "tabs/tab_art.h"
 
 Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip)
     : wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
     m_strip = new Vx_MarkPageCtrl(this, stripId, wxDefaultPosition, wxDefaultSize, 0);
-    m_strip->SetArtProvider(new wxAuiSimpleTabArt);
+    m_strip->SetArtProvider(new Vx_EditsTabArt);
     m_sizer = new wxBoxSizer(wxVERTICAL);
     m_sizer->Add(m_strip, 0, wxEXPAND);
     // Item 1 holds the shown editor; a spacer stands in until there is one.

@@ -227,7 +227,7 @@ TEST_F(EditTest, MarginsAndMarkersAsConstructed) {
     EXPECT_FALSE(m_edit->GetMarginSensitive(kMarginLineNumbers));
     EXPECT_EQ(kModEventMask, m_edit->GetModEventMask());
     EXPECT_EQ(99, kModEventMask);
-    EXPECT_EQ(wxSTC_CACHE_DOCUMENT, m_edit->GetLayoutCache());
+    EXPECT_EQ(wxSTC_CACHE_PAGE, m_edit->GetLayoutCache());
     EXPECT_FALSE(m_edit->IndicatorGetUnder(kIndicatorSearch));
     EXPECT_EQ(0, m_edit->GetWindowStyleFlag() & wxTAB_TRAVERSAL);
     EXPECT_EQ(6 * m_edit->TextWidth(wxSTC_STYLE_LINENUMBER, "9"), m_edit->GetLineNumberWidth());
@@ -370,13 +370,13 @@ TEST_F(EditTest, ClearedKeysReachNoEditorCommand) {
         int code;
         bool ctrl, shift, alt;
     };
-    const Key cleared[] = {
-        {WXK_TAB, false, false, false}, {WXK_TAB, false, true, false}, {'A', true, false, false},
-        {'C', true, false, false},      {'D', true, false, false},     {'D', true, true, false},
-        {'F', true, false, true},       {'L', true, false, false},     {'L', true, true, false},
-        {'T', true, false, false},      {'T', true, true, false},      {'U', true, false, false},
-        {'U', true, true, false},       {'V', true, false, false},     {'X', true, false, false},
-        {'Y', true, false, false},      {'Z', true, false, false}};
+    const Key cleared[] = {{'A', true, false, false}, {'C', true, false, false}, {'D', true, false, false},
+                           {'D', true, true, false},  {'F', true, false, true},  {'L', true, false, false},
+                           {'L', true, true, false},  {'T', true, false, false}, {'T', true, true, false},
+                           {'U', true, false, false}, {'U', true, true, false},  {'V', true, false, false},
+                           {'X', true, false, false}, {'Y', true, false, false}, {'Z', true, false, false},
+                           {'[', true, false, false}, {']', true, false, false}};
+    // True when the control kept the key for itself.
     auto press = [](wxStyledTextCtrl* control, const Key& k) {
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = k.code;
@@ -384,17 +384,31 @@ TEST_F(EditTest, ClearedKeysReachNoEditorCommand) {
         key.m_shiftDown = k.shift;
         key.m_altDown = k.alt;
         key.SetEventObject(control);
-        control->GetEventHandler()->ProcessEvent(key);
+        return control->GetEventHandler()->ProcessEvent(key);
     };
     const char* text = "first Line\nsecond line\n";
     for (const Key& k : cleared) {
         m_edit->SetText(text);
         m_edit->AppendText("x");  // something to undo
         m_edit->SetSelection(2, 4);
-        press(m_edit, k);
+        // The toolkit tries the menu accelerators only with a key that the
+        // focused window left alone.
+        EXPECT_FALSE(press(m_edit, k)) << "key " << k.code << " is left to the menu";
         EXPECT_EQ(std::string(text) + "x", Bytes()) << "key " << k.code;
         EXPECT_EQ(2, m_edit->GetSelectionLength()) << "key " << k.code;
     }
+
+    // Tab and Shift+Tab, which cannot be accelerators, are the Insert and
+    // Remove TAB commands of the editor itself.
+    m_edit->SetText("ab");
+    m_edit->SetUseTabs(true);
+    m_edit->GotoPos(1);
+    EXPECT_TRUE(press(m_edit, {WXK_TAB, false, false, false}));
+    EXPECT_EQ("a\tb", Bytes());
+    m_edit->SetText("\tline");
+    m_edit->GotoPos(1);
+    EXPECT_TRUE(press(m_edit, {WXK_TAB, false, true, false}));
+    EXPECT_EQ("line", Bytes());
 
     // The same keys do reach a bare component.
     auto* bare = new wxStyledTextCtrl(m_frame);
