@@ -59,6 +59,7 @@ TEST_F(ReplaceTest, ReplaceAllIgnoresTheSelectionAndUndoesInOneStep) {
     const std::string before = "red green red\nred blue\n";
     SetText(Active(), before);
     Active()->SetSelection(0, 3);
+    const int layoutCache = Active()->GetLayoutCache();
     Options(false, false, true, false);
     Search("red", "orange");
     SetOption(Vx_FindIds::kShowInformation, true);
@@ -66,7 +67,7 @@ TEST_F(ReplaceTest, ReplaceAllIgnoresTheSelectionAndUndoesInOneStep) {
     wxTEST_DIALOG(Press(wxID_REPLACE_ALL), MessageAnswer(wxID_OK, &texts));
     EXPECT_EQ(Text(Active()), "orange green orange\norange blue\n");
     // The editor keeps its layout cache setting once the replacing is done.
-    EXPECT_EQ(Active()->GetLayoutCache(), wxSTC_CACHE_DOCUMENT);
+    EXPECT_EQ(Active()->GetLayoutCache(), layoutCache);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Replaced 3 occurrences of \"red\" with \"orange\". ");
     ASSERT_TRUE(Active()->CanUndo());
