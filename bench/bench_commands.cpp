@@ -5,8 +5,8 @@
 //     all of it selected) beside the same program with one small file. For
 //     each: the share of one core used while nobody touches the window
 //     (the caret blinks), the cost of one idle pass (captions, title, status
-//     fields, tool bars) and of bringing every menu up to date, and the
-//     paints of anything but the editor while at rest (target: none).
+//     fields, tool bars) and of bringing every menu up to date, and what
+//     300 idle passes without a change repaint (target: nothing).
 // (b) Each command on a 100 MB text against the component's own command on
 //     the same text in a bare wxStyledTextCtrl: select all (SelectAll), line
 //     ends to CR LF (ConvertEOLs), upper case of the whole text (UpperCase),
@@ -420,8 +420,8 @@ int main(int argc, char** argv) {
            runs);
 
     printf(
-        "(a) at rest for 10 s: one small file, then %d documents with the %zu MB one current and all "
-        "selected\n",
+        "(a) at rest for 10 s (the caret blinking), then 300 idle passes without a change: one small file, "
+        "then %d documents with the %zu MB one current and all selected\n",
         kDocuments, megabytes);
     printf("%-22s %8s %12s %12s %12s %12s\n", "", "CPU %", "paints in", "idle pass", "all menus",
            "first Sel");
@@ -439,10 +439,10 @@ int main(int argc, char** argv) {
     }
     if (idle[0].size() >= 6 && idle[1].size() >= 6) {
         printf(
-            "300 documents at rest: %.2f %% of a core (target < 2 %%), %.0f paints besides the editor's "
-            "caret "
-            "(target 0)\n",
-            idle[1][0], idle[1][1]);
+            "300 documents at rest: %.2f %% of a core (target < 2 %%); %.0f windows painted by 300 idle "
+            "passes "
+            "without a change (target 0)\n",
+            idle[1][0], idle[1][1] + idle[1][2]);
         printf("idle pass: %.1fx the one-file window; all menus brought up to date: %.1fx\n",
                idle[1][3] / std::max(idle[0][3], 0.1), idle[1][4] / std::max(idle[0][4], 0.001));
     }

@@ -333,22 +333,28 @@ bool Vx_ScintillaCtrl::SetFoldState(int line, FoldMode mode) {
 }
 
 void Vx_ScintillaCtrl::FoldAll() {
-    // The same state as collapsing every header in turn, reached without
-    // hiding the lines of a nested fold again and again: each header with
-    // children is marked collapsed, and the lines below each outermost one
-    // are hidden once.
+    // The state of collapsing every header in turn, reached without hiding
+    // the lines of nested folds again and again: the component collapses
+    // the outermost folds in one pass, and every other header with children
+    // is then marked collapsed (and its lines hidden, should the component
+    // have left it open).
     EnsureFoldLevels(GetLength());
+    FoldAll(wxSTC_FOLDACTION_CONTRACT);
     const int lines = GetLineCount();
-    int hiddenTo = -1;
+    int level = lines > 0 ? GetFoldLevel(0) : 0;
     for (int line = 0; line < lines; ++line) {
-        if (!IsFoldHeader(GetFoldLevel(line))) continue;
-        const int lastChild = GetLastChild(line, -1);
-        if (lastChild <= line) continue;
-        SetFoldExpanded(line, false);
-        if (line > hiddenTo) {
-            HideLines(line + 1, lastChild);
-            hiddenTo = lastChild;
+        const int nextLevel = line + 1 < lines ? GetFoldLevel(line + 1) : 0;
+        if (IsFoldHeader(level)) {
+            // A deeper next line tells that the header has children without
+            // walking them.
+            const bool deeper = !(nextLevel & wxSTC_FOLDLEVELWHITEFLAG) &&
+                                (nextLevel & wxSTC_FOLDLEVELNUMBERMASK) > (level & wxSTC_FOLDLEVELNUMBERMASK);
+            if (deeper || GetLastChild(line, -1) > line) {
+                if (GetFoldExpanded(line)) SetFoldExpanded(line, false);
+                if (GetLineVisible(line + 1)) HideLines(line + 1, GetLastChild(line, -1));
+            }
         }
+        level = nextLevel;
     }
 }
 

@@ -61,7 +61,7 @@ void Vx_MainFrame::BindCommandState() {
         event.Skip();
         RefreshClipboardState();
     });
-    RefreshClipboardState();
+    // The first idle pass of the active window asks the first time.
 }
 
 void Vx_MainFrame::RefreshClipboardState() {

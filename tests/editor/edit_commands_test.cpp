@@ -414,7 +414,13 @@ protected:
             "void g() {\n"  // 8 header
             "  z();\n"      // 9
             "}\n"           // 10
-            "int c;\n");    // 11
+            "int c;\n"      // 11
+            "void h() {\n"  // 12 header, a blank line first
+            "\n"            // 13
+            "  if (y) {\n"  // 14 header
+            "\n"            // 15
+            "  }\n"         // 16
+            "}\n");         // 17
     }
     // Expanded flag and visibility of every line.
     std::vector<int> FoldState() {
@@ -431,8 +437,9 @@ TEST_F(FoldTest, FoldAllReachesTheStateOfCollapsingEveryHeaderInTurn) {
     for (int line = 0; line < m_edit->GetLineCount(); ++line)
         m_edit->SetFoldState(line, Vx_ScintillaCtrl::FoldMode::kCollapse);
     const std::vector<int> collapsed = FoldState();
-    for (int line : {3, 4, 5, 6, 9, 10}) EXPECT_EQ(0, collapsed[line] & 1) << line;
-    for (int line : {0, 1, 7, 8, 11}) EXPECT_EQ(1, collapsed[line] & 1) << line;
+    for (int line : {3, 4, 5, 6, 9, 10, 13, 14, 15, 16, 17}) EXPECT_EQ(0, collapsed[line] & 1) << line;
+    for (int line : {0, 1, 7, 8, 11, 12}) EXPECT_EQ(1, collapsed[line] & 1) << line;
+    for (int line : {1, 2, 8, 12, 14}) EXPECT_EQ(0, collapsed[line] & 2) << line << " is collapsed";
 
     m_edit->UnfoldAll();
     for (int line = 0; line < m_edit->GetLineCount(); ++line) EXPECT_EQ(3, FoldState()[line]) << line;
@@ -443,7 +450,7 @@ TEST_F(FoldTest, FoldAllReachesTheStateOfCollapsingEveryHeaderInTurn) {
     m_edit->FoldAll();
     EXPECT_EQ(collapsed, FoldState());
     m_edit->UnfoldAll();
-    EXPECT_EQ(std::vector<int>(13, 3), FoldState());
+    EXPECT_EQ(std::vector<int>(m_edit->GetLineCount(), 3), FoldState());
 }
 
 TEST_F(FoldTest, CurrentBlockFoldsTheEnclosingHeaderOnly) {
