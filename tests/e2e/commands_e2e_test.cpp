@@ -54,7 +54,7 @@ TEST(CommandsEndToEnd, KeyboardCommandsEditAndTheFileIsSavedWithThem) {
     ASSERT_TRUE(Keys("ctrl+d"));
     // The first line indented twice with Tab and once taken back.
     ASSERT_TRUE(Keys("ctrl+Home Tab Tab shift+Tab"));
-    // On the last line, from before "(" to its ")", and a mark after it.
+    // On the last line, from before "(" to before its ")", and a mark typed there.
     ASSERT_TRUE(Keys("ctrl+End Up Home ctrl+bracketright"));
     ASSERT_TRUE(TypeText("!"));
     ASSERT_TRUE(Keys("ctrl+s"));
