@@ -22,28 +22,28 @@ bool IsWordCharacter(wxUniChar c) {
     return c == '_' || wxIsalnum(static_cast<wxChar>(value));
 }
 
-LineMatcher::Problem LineMatcher::Prepare(const SearchSpec& spec) {
-    m_spec = spec;
+LineMatcher::Problem LineMatcher::Prepare(const SearchSpec& wanted) {
+    m_wanted = wanted;
     m_regex.reset();
     m_required.clear();
     m_neverMatches = false;
-    m_findText = spec.findText;
+    m_findText = wanted.findText;
     if (m_findText.empty()) return Problem::kEmptyText;
-    if (spec.regex) {
+    if (wanted.regex) {
         wxString pattern = m_findText;
-        if (spec.wholeWord)
+        if (wanted.wholeWord)
             pattern = "([^[:alnum:]_]|^)" + m_findText + "([^[:alnum:]_]|$)";
-        else if (spec.wordStart)
+        else if (wanted.wordStart)
             pattern = "([^[:alnum:]_]|^)" + m_findText;
         m_regex = std::make_unique<wxRegEx>();
-        if (!m_regex->Compile(pattern, wxRE_EXTENDED | (spec.matchCase ? 0 : wxRE_ICASE))) {
+        if (!m_regex->Compile(pattern, wxRE_EXTENDED | (wanted.matchCase ? 0 : wxRE_ICASE))) {
             m_regex.reset();
             return Problem::kBadRegex;
         }
         m_required = RequiredLiterals(pattern);
         return Problem::kNone;
     }
-    if (!spec.matchCase) m_findText.MakeLower();
+    if (!wanted.matchCase) m_findText.MakeLower();
     // A line never holds its line ending.
     m_neverMatches = m_findText.find_first_of("\r\n") != wxString::npos;
     m_required.push_back(m_findText);
@@ -70,19 +70,19 @@ bool LineMatcher::Match(const wxString& line, size_t& hitStart, size_t& hitLengt
     }
     if (m_neverMatches || m_findText.empty()) return false;
     const wxString* work = &line;
-    if (!m_spec.matchCase) {
+    if (!m_wanted.matchCase) {
         m_work = line;
         m_work.MakeLower();
         work = &m_work;
     }
-    const bool checkBefore = m_spec.wordStart || m_spec.wholeWord;
+    const bool checkBefore = m_wanted.wordStart || m_wanted.wholeWord;
     const size_t length = m_findText.length();
     for (size_t from = 0;;) {
         const size_t at = work->find(m_findText, from);
         if (at == wxString::npos) return false;
         const bool before = checkBefore && at > 0 && IsWordCharacter((*work)[at - 1]);
         const bool after =
-            m_spec.wholeWord && at + length < work->length() && IsWordCharacter((*work)[at + length]);
+            m_wanted.wholeWord && at + length < work->length() && IsWordCharacter((*work)[at + length]);
         if (!before && !after) {
             hitStart = at;
             hitLength = length;

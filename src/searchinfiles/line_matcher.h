@@ -27,7 +27,7 @@ public:
     // Takes the search and compiles its pattern. The toolkit logs why a
     // pattern does not compile: callers that report the problem themselves
     // silence the log first.
-    Problem Prepare(const SearchSpec& spec);
+    Problem Prepare(const SearchSpec& wanted);
 
     // Whether the line (as decoded, without its ending) is a hit; the first
     // hit that counts, in characters. Plain text: the find text (both
@@ -45,13 +45,13 @@ public:
     // text, lower-cased when case is ignored; a regular expression: the
     // literal runs it cannot match without). Empty when nothing is known.
     const std::vector<wxString>& GetRequiredTexts() const { return m_required; }
-    bool IgnoresCase() const { return !m_spec.matchCase; }
-    bool IsRegex() const { return m_spec.regex; }
+    bool IgnoresCase() const { return !m_wanted.matchCase; }
+    bool IsRegex() const { return m_wanted.regex; }
     // True when no line can be a hit (plain text holding a line break).
     bool NeverMatches() const { return m_neverMatches; }
 
 private:
-    SearchSpec m_spec;
+    SearchSpec m_wanted;
     wxString m_findText;
     std::unique_ptr<wxRegEx> m_regex;
     std::vector<wxString> m_required;

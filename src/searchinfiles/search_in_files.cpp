@@ -22,7 +22,7 @@
 
 // What a search was asked to do, read from the properties when it starts.
 struct SearchOptions {
-    SearchSpec spec;
+    SearchSpec wanted;
     bool showInformation = false;
     wxString folder;
     wxString includeMasks;  // ";"-joined, empty: every file
@@ -144,7 +144,7 @@ void SearchJob::Run() {
 }
 
 void SearchJob::SearchFiles() {
-    if (m_options.spec.findText.empty()) {
+    if (m_options.wanted.findText.empty()) {
         Report(_("Can't find anything with empty string"));
         return;
     }
@@ -157,7 +157,7 @@ void SearchJob::SearchFiles() {
             Report(_("The selected directory does not exist."));
         return;
     }
-    if (m_matcher.Prepare(m_options.spec) == LineMatcher::Problem::kBadRegex) {
+    if (m_matcher.Prepare(m_options.wanted) == LineMatcher::Problem::kBadRegex) {
         Report(_("Bad regular expression."));
         return;
     }
@@ -268,17 +268,17 @@ void Vx_SearchInFiles::ClearPending() {
 void Vx_SearchInFiles::StartSearch() {
     StopSearch();
     SearchOptions options;
-    options.spec.findText = GetString(SearchProperty::kFindString);
+    options.wanted.findText = GetString(SearchProperty::kFindString);
     options.showInformation = GetBool(SearchProperty::kShowInformation);
     options.folder = GetString(SearchProperty::kSearchPath);
     options.excludeMasks = wxJoin(SplitString(GetString(SearchProperty::kExcludeMask), ";", false), ';', 0);
     options.includeMasks = wxJoin(SplitString(GetString(SearchProperty::kIncludeMask), ";", false), ';', 0);
     // "*" takes every name: no need to match it.
     if (options.includeMasks == "*") options.includeMasks.clear();
-    options.spec.regex = GetBool(SearchProperty::kRegEx);
-    options.spec.matchCase = GetBool(SearchProperty::kMatchCase);
-    options.spec.wholeWord = GetBool(SearchProperty::kMatchWord);
-    options.spec.wordStart = GetBool(SearchProperty::kMatchWordStart);
+    options.wanted.regex = GetBool(SearchProperty::kRegEx);
+    options.wanted.matchCase = GetBool(SearchProperty::kMatchCase);
+    options.wanted.wholeWord = GetBool(SearchProperty::kMatchWord);
+    options.wanted.wordStart = GetBool(SearchProperty::kMatchWordStart);
     options.subfolders = GetBool(SearchProperty::kSubDir);
     options.hidden = GetBool(SearchProperty::kSearchHidden);
     options.threaded = GetBool(SearchProperty::kThreadSearch);

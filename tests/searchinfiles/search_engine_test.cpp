@@ -384,9 +384,9 @@ TEST_F(SearchEngine, FileShorterThanReportedEnds) {
     // Shorter than reported: it shrank after it was looked at.
     const std::string path = m_dir.Write("short.txt", "needle\nneedle");
     LineMatcher matcher;
-    SearchSpec spec;
-    spec.findText = "needle";
-    ASSERT_EQ(matcher.Prepare(spec), LineMatcher::Problem::kNone);
+    SearchSpec wanted;
+    wanted.findText = "needle";
+    ASSERT_EQ(matcher.Prepare(wanted), LineMatcher::Problem::kNone);
     std::atomic<bool> stop{false};
     FileSearcher searcher(matcher, stop);
     const int file = open(path.c_str(), O_RDONLY);
@@ -400,9 +400,9 @@ TEST_F(SearchEngine, FileShorterThanReportedEnds) {
 // only between files.
 TEST_F(SearchEngine, StopsInsideAFile) {
     LineMatcher matcher;
-    SearchSpec spec;
-    spec.findText = "x";
-    ASSERT_EQ(matcher.Prepare(spec), LineMatcher::Problem::kNone);
+    SearchSpec wanted;
+    wanted.findText = "x";
+    ASSERT_EQ(matcher.Prepare(wanted), LineMatcher::Problem::kNone);
     std::atomic<bool> stop{false};
     FileSearcher searcher(matcher, stop);
     // Between lines: the flush of the first hits asks to stop.

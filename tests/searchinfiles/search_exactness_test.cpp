@@ -164,15 +164,15 @@ TEST(SearchExactness, ScannerAgreesWithDecodingEveryLine) {
                 dir.Write(std::string(variant.name) + std::to_string(round), variant.bytes);
             ++files;
             for (const Search& search : searches) {
-                SearchSpec spec;
-                spec.findText = wxString::FromUTF8(search.text);
-                spec.regex = search.regex;
-                spec.matchCase = search.matchCase;
-                spec.wholeWord = search.wholeWord;
-                spec.wordStart = search.wordStart;
+                SearchSpec wanted;
+                wanted.findText = wxString::FromUTF8(search.text);
+                wanted.regex = search.regex;
+                wanted.matchCase = search.matchCase;
+                wanted.wholeWord = search.wholeWord;
+                wanted.wordStart = search.wordStart;
                 LineMatcher reference, scanner;
-                ASSERT_EQ(reference.Prepare(spec), LineMatcher::Problem::kNone) << search.text;
-                ASSERT_EQ(scanner.Prepare(spec), LineMatcher::Problem::kNone);
+                ASSERT_EQ(reference.Prepare(wanted), LineMatcher::Problem::kNone) << search.text;
+                ASSERT_EQ(scanner.Prepare(wanted), LineMatcher::Problem::kNone);
                 wxString referenceEncoding, scannerEncoding;
                 const std::vector<Hit> expected = ReferenceHits(path, reference, referenceEncoding);
                 EXPECT_EQ(ScannerHits(path, scanner, scannerEncoding), expected)
