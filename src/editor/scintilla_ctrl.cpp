@@ -47,6 +47,9 @@ const ClearedKey kClearedKeys[] = {
 
 bool IsBrace(int ch) { return ch == '{' || ch == '[' || ch == '(' || ch == '}' || ch == ']' || ch == ')'; }
 
+// At most this much text is styled ahead of a paint between two paints.
+constexpr int kStyleAheadLimit = 256 * 1024;
+
 int DecimalDigits(int value) {
     int digits = 1;
     while (value >= 10) {
@@ -60,7 +63,7 @@ int DecimalDigits(int value) {
 
 Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                    long style)
-    : wxStyledTextCtrl(parent, id, pos, size, style, wxSTCNameStr) {
+    : wxStyledTextCtrl(parent, id, pos, size, style, wxSTCNameStr), m_styleAheadBudget(kStyleAheadLimit) {
     m_encoding = DefaultEncodingIndex();
     m_lineNumberWidth = 6 * LineNumberDigitWidth();
 
@@ -72,6 +75,7 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     Bind(wxEVT_SIZE, &Vx_ScintillaCtrl::OnSize, this);
     Bind(wxEVT_CONTEXT_MENU, &Vx_ScintillaCtrl::OnContextMenu, this);
     Bind(wxEVT_KEY_DOWN, &Vx_ScintillaCtrl::OnKeyDown, this);
+    Bind(wxEVT_PAINT, &Vx_ScintillaCtrl::OnPaint, this);
 
     m_filePath.clear();
     m_markBracePair = true;
@@ -95,7 +99,9 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
 
     SetModEventMask(kModEventMask);
     SetTwoPhaseDraw(true);
-    SetBufferedDraw(true);
+    // GTK already draws every paint off screen: a buffer of the component's
+    // own would only draw each line twice.
+    SetBufferedDraw(false);
     // The layouts of the shown page are kept. Keeping every line's (the
     // document level) costs a walk over all the lines at every change of
     // the text: converting the line ends of a 5 MB text took 13 s instead
@@ -160,6 +166,36 @@ void Vx_ScintillaCtrl::OnModified(wxStyledTextEvent& event) {
     if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))) return;
     ++m_textChanges;
     if (event.GetLinesAdded() != 0) UpdateLineNumberDigits();
+    StyleEndAheadOfPaint(type);
+}
+
+void Vx_ScintillaCtrl::OnPaint(wxPaintEvent& event) {
+    m_styleAheadBudget = kStyleAheadLimit;
+    event.Skip();
+}
+
+void Vx_ScintillaCtrl::StyleEndAheadOfPaint(int modificationType) {
+    // Between the steps of an undo or redo the text is not yet what will
+    // be painted.
+    if ((modificationType & wxSTC_MULTISTEPUNDOREDO) && !(modificationType & wxSTC_LASTSTEPINUNDOREDO))
+        return;
+    const int lexer = GetLexer();
+    if (lexer == wxSTC_LEX_NULL || lexer == wxSTC_LEX_CONTAINER) return;
+    // The component styles from the start of the first unstyled line.
+    const int length = GetLength();
+    const int lines = GetLineCount();
+    const int firstLine = LineFromPosition(GetEndStyled());
+    if (GetEndStyled() >= length || lines < 2 || length - PositionFromLine(firstLine) > m_styleAheadBudget)
+        return;
+    // Only what the next paint would style anyway: the end of the text is
+    // on screen, and so is the first unstyled line.
+    const int topLine = GetFirstVisibleLine();
+    if (DocLineFromVisible(topLine + LinesOnScreen()) < lines - 1) return;
+    if (firstLine < DocLineFromVisible(topLine)) return;
+    m_styleAheadBudget -= length - PositionFromLine(firstLine);
+    // Looking for the last child of the last but one line styles the text
+    // to its end, as a paint would; Colourise would repaint the window.
+    GetLastChild(lines - 2, -1);
 }
 
 void Vx_ScintillaCtrl::OnZoom(wxStyledTextEvent& event) {

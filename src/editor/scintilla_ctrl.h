@@ -234,6 +234,7 @@ protected:
     void OnMarginClick(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);
     void OnModified(wxStyledTextEvent& event);
+    void OnPaint(wxPaintEvent& event);
     void OnZoom(wxStyledTextEvent& event);
     void OnCharAdded(wxStyledTextEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -269,6 +270,13 @@ private:
     void ReplaceInSelection(int from, int to, const std::string& text);
     // Lets the lexer set the fold levels up to the position.
     void EnsureFoldLevels(int position);
+    // After a change near the end of a text shown to its end, styles the
+    // rest of it before the component paints. A folding lexer that reaches
+    // the end of the text sets a fold level past the last line, which the
+    // component reports as a change at every pass; reported during a paint
+    // it throws the paint away and repaints the whole window, outside one
+    // it repaints only the margin of the last line.
+    void StyleEndAheadOfPaint(int modificationType);
     // SaveTextToFile of the whole text (strict: refuse what the encoding
     // cannot hold).
     SaveTextResult WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
@@ -315,4 +323,7 @@ private:
 
     wxString m_saveError;
     bool m_lineTooLongToEdit = false;
+    // Bytes that may still be styled ahead before the next paint: many
+    // changes between two paints (a replace-all) style ahead once.
+    int m_styleAheadBudget;
 };

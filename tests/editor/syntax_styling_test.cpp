@@ -5,6 +5,7 @@
 // the other editors of a syntax; bad input; and the shipped packages.
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -903,6 +904,51 @@ TEST_F(SyntaxEditTest, AHugeTextIsStyledAsItIsShown) {
     m_edit->Update();
     PumpEvents();
     EXPECT_EQ(m_edit->GetLength(), m_edit->GetCurrentPos());
+}
+
+// Typing at the end of a coloured text repaints the typed line. The folder's
+// pass that reaches the end of the text reports a fold change past the last
+// line; reported during a paint it made the component abandon the paint and
+// paint the whole window again, at every other key.
+TEST_F(SyntaxEditTest, TypingAtTheEndOfAColouredTextRepaintsOnlyTheLine) {
+    Vx_Config settings("Vexmir");
+    ASSERT_TRUE(RegisterBundledPackages(settings, wxString::FromUTF8(std::string(VX_SOURCE_DIR) + "/data"),
+                                        m_dir.WxPath("themes")));
+    m_package = std::make_unique<CurrentPackage>(m_dir.Path("themes/Light.xml"));
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "int f" + std::to_string(i) + "(int a) {\n    return a * 2; // twice\n}\n";
+    m_edit->SetModEventMask(0);
+    m_edit->AddTextRaw(text.data(), static_cast<int>(text.size()));
+    m_edit->SetModEventMask(kModEventMask);
+    Apply(m_edit, Package().FindSyntaxForFile("a.cpp"));
+    ASSERT_EQ(wxSTC_LEX_CPP, m_edit->GetLexer());
+    ASSERT_GT(m_edit->GetMarginWidth(kMarginFolding), 0);
+    m_edit->DocumentEnd();
+    m_edit->Update();
+    PumpEvents();
+
+    int tallest = 0;
+    m_edit->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        tallest = std::max(tallest, m_edit->GetUpdateRegion().GetBox().height);
+        event.Skip();
+    });
+    const int lineHeight = m_edit->TextHeight(0);
+    ASSERT_GT(m_edit->GetClientSize().y, 8 * lineHeight);
+    // On the empty last line, a key at a time, each painted at once as the
+    // screen shows it; a paint thrown away shows at the next key's.
+    for (const char* key : {"i", "n", "t", " ", "x", ";", " ", "/", "/", " ", "n", ""}) {
+        tallest = 0;
+        m_edit->AddText(key);
+        m_edit->Update();
+        EXPECT_LE(tallest, 3 * lineHeight) << "key '" << key << "'";
+    }
+    // Styled as the paint would have styled it.
+    EXPECT_EQ(m_edit->GetLength(), m_edit->GetEndStyled());
+    EXPECT_EQ(wxSTC_C_COMMENTLINE, m_edit->GetStyleAt(m_edit->GetLength() - 1));
+    // "int" starts the line, as it starts the text.
+    EXPECT_EQ(m_edit->GetStyleAt(0),
+              m_edit->GetStyleAt(m_edit->PositionFromLine(m_edit->GetLineCount() - 1)));
 }
 
 // --- the shipped packages -----------------------------------------------------------
