@@ -64,7 +64,7 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     const int count = static_cast<int>(pageGroup->GetDocumentCount());
     if (document < 0 || document >= count) document = std::max(pageGroup->GetActiveIndex(), 0);
     if (document >= count) return;
-    pageGroup->ShowDocument(document);
+    pageGroup->ShowDocument(document, m_openBatch == 0);
     m_currentEditor = pageGroup->GetDocument(document);
 
     const wxString caption = Vx_PageGroup::MakeCaption(m_currentEditor);
@@ -110,7 +110,7 @@ int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     if (editor->GetParent() != group) editor->Reparent(group);
     editor->Show();
     group->AddDocument(editor, Vx_PageGroup::MakeCaption(editor), true);
-    group->ShowDocument(0);
+    group->ShowDocument(0, m_openBatch == 0);
     m_notebook->AddPage(group, Vx_PageGroup::MakeCaption(editor), false);
     group->GetStrip()->Refresh();
     group->GetStrip()->Update();

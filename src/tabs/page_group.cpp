@@ -61,7 +61,7 @@ void Vx_PageGroup::RemoveDocument(size_t index) {
     editor->Hide();
 }
 
-void Vx_PageGroup::ShowDocument(size_t index) {
+void Vx_PageGroup::ShowDocument(size_t index, bool applySyntax) {
     Vx_Edit* editor = GetDocument(index);
     if (!editor) return;
     m_strip->SetActivePage(index);
@@ -72,7 +72,7 @@ void Vx_PageGroup::ShowDocument(size_t index) {
         m_sizer->Insert(1, editor, 1, wxEXPAND);
         m_shown = editor;
     }
-    editor->RefreshSyntaxStyling();
+    if (applySyntax) editor->RefreshSyntaxStyling();
     m_sizer->Show(static_cast<size_t>(1));
     editor->Show();
     Layout();

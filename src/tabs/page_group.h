@@ -32,8 +32,10 @@ public:
     // Takes the document's tab out of the strip (the editor stays alive and
     // leaves the sizer when it was shown).
     void RemoveDocument(size_t index);
-    // Makes the document the strip's active page and shows its editor.
-    void ShowDocument(size_t index);
+    // Makes the document the strip's active page and shows its editor,
+    // applying its syntax unless told not to (a batch of files replaces the
+    // shown editor at once: the one shown at the end gets its syntax then).
+    void ShowDocument(size_t index, bool applySyntax = true);
     // Sets the strip tab's caption when it differs; true when it changed.
     bool SetDocumentCaption(size_t index, const wxString& caption);
     wxString GetDocumentCaption(size_t index) const;

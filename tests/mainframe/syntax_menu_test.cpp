@@ -138,6 +138,28 @@ TEST_F(SyntaxMenuTest, FoldingOnOpenFollowsTheOptionsOfTheFilesSyntax) {
     EXPECT_TRUE(m_frame->GetCurrentEditor()->GetLineVisible(1));
 }
 
+TEST_F(SyntaxMenuTest, ABatchOfFilesStylesEachEditorWhenItIsShown) {
+    StartWithPackages();
+    wxArrayString paths;
+    for (const char* name : {"a.cpp", "b.cpp", "c.cpp"}) paths.Add(File(name, "// note\n"));
+    m_frame->OpenFiles(paths);
+    Vx_Edit* last = m_frame->GetCurrentEditor();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(paths[2], last->GetFilePath());
+    EXPECT_EQ(wxSTC_LEX_CPP, last->GetLexer());
+    // The files replaced by the next one of the batch were not styled on
+    // the way; they are when they are shown.
+    Vx_Edit* first = nullptr;
+    for (int group = 0; group < m_frame->GetGroupCount(); ++group)
+        if (Editor(group)->GetFilePath() == paths[0]) first = Editor(group);
+    ASSERT_TRUE(first);
+    PumpEvents();
+    EXPECT_NE(wxSTC_LEX_CPP, first->GetLexer());
+    m_frame->ActivateEditor(first);
+    EXPECT_EQ(wxSTC_LEX_CPP, first->GetLexer());
+    EXPECT_EQ(kRed, first->StyleGetForeground(1));
+}
+
 TEST_F(SyntaxMenuTest, AStyleSheetChosenForASyntaxReachesItsEditorsAndItsFile) {
     StartWithPackages();
     m_frame->OpenFile(File("a.cpp", "// a\n"), true);
