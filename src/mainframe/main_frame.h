@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "mainframe/open_index.h"
 #include "searchinfiles/search_in_files_output.h"
 #include "tabs/caret_pos_store.h"
 #include "tabs/open_file_set.h"
@@ -53,18 +54,6 @@ enum class Vx_SaveAnswer {
     kNo,      // the user chose not to save
     kCancel,  // the user cancelled (the question or the file dialog)
     kFailed,  // the file could not be written; the user was told why
-};
-
-// Where a path stands among the open documents.
-struct Vx_DocumentMatch {
-    enum class Kind {
-        kOpen,            // open as document `document` of group `group`
-        kDirectoryGroup,  // not open; group `group` shows its directory
-        kNone,            // not open; no group shows its directory
-    };
-    Kind kind = Kind::kNone;
-    int group = -1;
-    int document = -1;
 };
 
 class Vx_MainFrame : public wxFrame,
@@ -400,6 +389,8 @@ private:
     // Non-zero while a batch of files opens: activating a document then only
     // makes it current; EndOpenBatch activates the current one fully.
     int m_openBatch = 0;
+    // Where the documents are while a batch opens files.
+    std::unique_ptr<Vx_OpenIndex> m_openIndex;
     void BeginOpenBatch();
     void EndOpenBatch();
     // Non-zero while SaveDocument or the Open dialog runs (their questions

@@ -34,7 +34,8 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
     wxWindowUpdateLocker lock(m_notebook);
     if (path.empty()) {
         ++m_untitledCounter;
-        NewDocument(wxString::Format(_("Untitled %d"), m_untitledCounter));
+        const int group = NewDocument(wxString::Format(_("Untitled %d"), m_untitledCounter));
+        if (m_openIndex) m_openIndex->Add(group, 0, wxString());
         return;
     }
     const Vx_DocumentMatch found = FindDocumentGroup(path);
@@ -46,9 +47,12 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
 
     const wxString name = wxFileName(path).GetFullName();
     Vx_Edit* target = nullptr;
+    int targetGroup = -1, targetDocument = -1;
     if (m_currentEditor && m_pageGroups && found.kind == Vx_DocumentMatch::Kind::kDirectoryGroup) {
         const int group = found.group;
         const int document = AddDocumentToGroup(group, name);
+        targetGroup = group;
+        targetDocument = document;
         Vx_PageGroup* pageGroup = GetGroup(group);
         target = pageGroup->GetDocument(document);
         ActivateDocument(group, document);
@@ -59,12 +63,16 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
     } else if (m_currentEditor && !m_currentEditor->IsModified() && m_currentEditor->GetFilePath().empty()) {
         // An untouched untitled document takes the file.
         target = m_currentEditor;
+        targetGroup = m_currentGroup;
+        if (Vx_PageGroup* group = GetGroup(targetGroup)) targetDocument = group->IndexOf(target);
     } else {
-        NewDocument(name);
-        target = GetGroup(m_notebook->GetSelection())->GetDocument(0);
+        targetGroup = NewDocument(name);
+        targetDocument = 0;
+        target = GetGroup(targetGroup)->GetDocument(0);
     }
 
     const bool loaded = target->LoadFile(path, wxString());
+    if (m_openIndex) m_openIndex->Add(targetGroup, targetDocument, target->GetFilePath());
     if (loaded || !validate) {
         target->SetCaption(name);
         // The history lists closed files; an open file is not in it.
@@ -83,6 +91,7 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
+    if (m_openIndex) return m_openIndex->Find(path, m_notebook->GetSelection());
     const wxString directory = FilePathKey(FileDirectory(path));
     const int selected = m_notebook->GetSelection();
     Vx_DocumentMatch match;
@@ -194,10 +203,20 @@ void Vx_MainFrame::BeginOpenBatch() {
     if (m_openBatch++ > 0) return;
     Freeze();
     m_notebook->HoldTabHeight(true);
+    // Each file of the batch asks whether it is open and which group shows
+    // its folder: one walk now instead of one for each file.
+    m_openIndex = std::make_unique<Vx_OpenIndex>();
+    for (int group = 0; group < GetGroupCount(); ++group) {
+        const Vx_PageGroup* pageGroup = GetGroup(group);
+        for (size_t document = 0; pageGroup && document < pageGroup->GetDocumentCount(); ++document)
+            m_openIndex->Add(group, static_cast<int>(document),
+                             pageGroup->GetDocument(document)->GetFilePath());
+    }
 }
 
 void Vx_MainFrame::EndOpenBatch() {
     if (m_openBatch <= 0 || --m_openBatch > 0) return;
+    m_openIndex.reset();
     m_notebook->HoldTabHeight(false);
     Thaw();
     m_notebook->Relayout();

@@ -288,6 +288,38 @@ TEST_F(OpenTest, ManyFilesOpenInOrderAndTheLastBecomesCurrent) {
     }
 }
 
+// A batch answers "is it open, which group shows its folder" from what was
+// open before it and what it opened itself, including an untitled document
+// that took a file and so moved to that file's folder.
+TEST_F(OpenTest, ABatchFindsTheDocumentsAndGroupsOpenBeforeIt) {
+    EnablePageGroups();
+    CreateFrame();
+    const wxString x = File("a/x.txt"), z = File("a/z.txt"), y = File("b/y.txt"), w = File("b/w.txt");
+    const wxString v = File("c/v.txt"), u = File("c/u.txt");
+    m_frame->OpenFile(x, true);
+    m_frame->OpenFile(y, true);
+    m_frame->RunCommand(Vx_Cmd::kNew);
+    ASSERT_EQ(m_frame->GetGroupCount(), 3);
+
+    wxArrayString batch;
+    for (const wxString& path : {v, x, z, w, u, y, v}) batch.Add(path);
+    m_frame->OpenFiles(batch);
+    PumpEvents();
+
+    const std::vector<std::vector<wxString>> expected = {{x, z}, {y, w}, {v, u}};
+    ASSERT_EQ(m_frame->GetGroupCount(), 3);
+    for (int g = 0; g < 3; ++g) {
+        std::vector<wxString> paths;
+        for (size_t d = 0; d < DocumentCount(g); ++d) paths.push_back(Editor(g, d)->GetFilePath());
+        EXPECT_EQ(paths, expected[g]) << "group " << g;
+    }
+    EXPECT_EQ(CurrentPath(), v);
+    // After the batch the same answers come from the groups themselves.
+    m_frame->OpenFile(z, true);
+    EXPECT_EQ(m_frame->GetCurrentGroup(), 0);
+    EXPECT_EQ(CurrentPath(), z);
+}
+
 }  // namespace
 }  // namespace vxtest
 

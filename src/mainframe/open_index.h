@@ -1,0 +1,46 @@
+// Where the open documents are, for a batch of files: the answers of a walk
+// over every group and document, without the walk for each file.
+#pragma once
+
+#include <wx/string.h>
+
+#include <unordered_map>
+#include <vector>
+
+// Where a path stands among the open documents.
+struct Vx_DocumentMatch {
+    enum class Kind {
+        kOpen,            // open as document `document` of group `group`
+        kDirectoryGroup,  // not open; group `group` shows its directory
+        kNone,            // not open; no group shows its directory
+    };
+    Kind kind = Kind::kNone;
+    int group = -1;
+    int document = -1;
+};
+
+// A batch of files only adds documents (at the end of a group, or as a new
+// last group) and gives an untitled document a path, so the index is made
+// once when the batch starts and grows with it.
+class Vx_OpenIndex {
+public:
+    // Records the document at its place. A group's folder is its first
+    // document's (none for an untitled one); recording the first document
+    // again moves the group to its new folder.
+    void Add(int group, int document, const wxString& path);
+    // What the walk finds: the first group of the path's folder that holds
+    // the path; else the selected group when it shows that folder, else
+    // the first that does.
+    Vx_DocumentMatch Find(const wxString& path, int selectedGroup) const;
+
+private:
+    struct Group {
+        // Filed under the folder of its first document once that is recorded.
+        bool filed = false;
+        wxString directory;
+        std::unordered_map<wxString, int> documents;  // path key -> first document index
+    };
+    std::vector<Group> m_groups;
+    // Folder key -> its groups, in ascending order.
+    std::unordered_map<wxString, std::vector<int>> m_groupsByDirectory;
+};
