@@ -142,7 +142,7 @@ void Vx_MainFrame::CreateNotebooks() {
     m_outputNotebook = new wxAuiNotebook(this, Vx_Cmd::kOutputNotebook, wxPoint(0, 29), wxSize(392, 320),
                                          wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
     m_outputNotebook->SetArtProvider(new Vx_LogsTabArc);
-    CreateSearchPages();
+    CallAfter([this] { EnsureSearchPages(); });
 }
 
 void Vx_MainFrame::CreateDirectoryPanel() {

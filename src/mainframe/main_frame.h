@@ -168,9 +168,10 @@ public:
 
     // --- search in files (main_frame_search.cpp) ---
     // Result page index of the output notebook: 0 "History", 1 to 5 "Log n".
-    Vx_SearchInFilesOutput* GetSearchPage(int index) const;
+    // The pages are made once the window is up, or at their first use.
+    Vx_SearchInFilesOutput* GetSearchPage(int index);
     // The selected result page, or null.
-    Vx_SearchInFilesOutput* GetCurrentSearchPage() const;
+    Vx_SearchInFilesOutput* GetCurrentSearchPage();
     // Starts the search the properties describe (FindString, SearchPath,
     // masks, options: searchinfiles/property.h) on the selected result page,
     // after stopping what runs there; the "Output" pane shows the folder.
@@ -202,7 +203,10 @@ public:
     HistoryList& GetEncodingHistory() { return *m_encodingHistory; }
     HistoryList& GetSyntaxHistory() { return *m_syntaxHistory; }
     CaretPosStore& GetCaretPosStore() { return m_caretPositions; }
-    wxAuiNotebook* GetOutputNotebook() const { return m_outputNotebook; }
+    wxAuiNotebook* GetOutputNotebook() {
+        EnsureSearchPages();
+        return m_outputNotebook;
+    }
     wxPanel* GetDirectoryPanel() const { return m_directoryPanel; }
     Vx_DirListCtrl* GetFileList() const { return m_fileList; }
     // Makes the folder tree when it does not exist yet.
@@ -246,7 +250,8 @@ private:
     void AddPanes();
     void ChooseInitialDirectory();
     void SetStatusWidths();
-    void CreateSearchPages();
+    // Fills the output notebook with the result pages unless it has them.
+    void EnsureSearchPages();
     void StopSearchesInFiles();
 
     // Settings.

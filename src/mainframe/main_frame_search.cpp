@@ -11,13 +11,18 @@
 #include "mainframe/main_frame.h"
 #include "tabs/file_identity.h"
 
-void Vx_MainFrame::CreateSearchPages() {
+void Vx_MainFrame::EnsureSearchPages() {
+    // Six list controls are a tenth of the window's start-up: they are
+    // made after it, and no one can reach a page before they exist.
+    if (!m_outputNotebook || m_outputNotebook->GetPageCount() > 0) return;
     m_outputNotebook->AddPage(new Vx_SearchInFilesOutput(m_outputNotebook, wxID_ANY, this, true),
                               _("History"));
     for (int i = 1; i <= 5; ++i)
         m_outputNotebook->AddPage(new Vx_SearchInFilesOutput(m_outputNotebook, wxID_ANY, this),
                                   _("Log ") + wxString::Format("%d", i));
-    m_outputNotebook->SetSelection(1);
+    // No page-changed event: the pane's caption is already that of an
+    // empty page.
+    m_outputNotebook->ChangeSelection(1);
 }
 
 void Vx_MainFrame::StopSearchesInFiles() {
@@ -32,12 +37,14 @@ void Vx_MainFrame::StopSearchesInFiles() {
     m_runningSearch = nullptr;
 }
 
-Vx_SearchInFilesOutput* Vx_MainFrame::GetSearchPage(int index) const {
+Vx_SearchInFilesOutput* Vx_MainFrame::GetSearchPage(int index) {
+    EnsureSearchPages();
     if (index < 0 || static_cast<size_t>(index) >= m_outputNotebook->GetPageCount()) return nullptr;
     return dynamic_cast<Vx_SearchInFilesOutput*>(m_outputNotebook->GetPage(static_cast<size_t>(index)));
 }
 
-Vx_SearchInFilesOutput* Vx_MainFrame::GetCurrentSearchPage() const {
+Vx_SearchInFilesOutput* Vx_MainFrame::GetCurrentSearchPage() {
+    EnsureSearchPages();
     return GetSearchPage(m_outputNotebook->GetSelection());
 }
 
