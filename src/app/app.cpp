@@ -151,6 +151,12 @@ void Vx_App::SetUpLocale() {
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(languageName);
         if (info) language = info->Language;
     }
+    // The program's own texts are English: an English user needs no
+    // catalogue, and the search for one (and for the toolkit's) costs
+    // milliseconds at every start. C and POSIX count as English.
+    const wxLanguageInfo* shown =
+        wxLocale::GetLanguageInfo(language == wxLANGUAGE_DEFAULT ? wxLocale::GetSystemLanguage() : language);
+    if (shown && shown->CanonicalName.StartsWith("en")) return;
     auto locale = std::make_unique<wxLocale>();
     bool ok = locale->Init(language, wxLOCALE_LOAD_DEFAULT);
     wxLocale::AddCatalogLookupPathPrefix("./language/");
