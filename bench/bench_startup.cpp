@@ -112,6 +112,9 @@ Child Start(Display* display, const std::vector<std::string>& args, const std::s
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        // A settings file of its own: without one the program would use the
+        // one beside it, and each run's session would come back in the next.
+        setenv("VEXMIR_SETTINGS", (home + "/Vexmir.xml").c_str(), 1);
         std::vector<char*> argv;
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
