@@ -81,9 +81,13 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     if (size == wxDefaultSize) SetSize(FromDIP(wxSize(1000, 700)));
 
     CreateNotebooks();
-    m_fileList =
-        new Vx_DirListCtrl(this, wxString(), Vx_Cmd::kFileList, wxID_ANY, wxDefaultPosition, wxSize(200, 150),
-                           wxBORDER_SUNKEN | Vx_DirListCtrl::kSunkenParts | Vx_DirListCtrl::kWithFilterBox);
+    // The panes of the file browser are filled once the window is up (or
+    // when something needs them sooner): a list view, a choice, a tool bar
+    // with its pictures, a combo box and the first folder's listing were a
+    // fifth of the start-up of a window that shows them only afterwards.
+    m_fileListPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 150), wxNO_BORDER);
+    m_fileListPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
+    CallAfter([this] { GetFileList(); });
     CreateDirectoryPanel();
 
     SetTitle(g_appName);
@@ -148,7 +152,16 @@ void Vx_MainFrame::CreateNotebooks() {
 void Vx_MainFrame::CreateDirectoryPanel() {
     m_directoryPanel =
         new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_directoryPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
+    CallAfter([this] { EnsureBrowserToolBar(); });
+    // The folder tree is made once the window is up (or when it is asked
+    // for sooner): making it reads the icon theme and the system's whole
+    // file type database, which would hold back the first window.
+    CallAfter([this] { GetDirectoryTree(); });
+}
+
+void Vx_MainFrame::EnsureBrowserToolBar() {
+    if (m_browserToolBar) return;
     m_browserToolBar = new wxToolBar(m_directoryPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      kToolBarStyle | wxTB_HORIZONTAL);
     m_browserToolBar->AddTool(Vx_Cmd::kBrowserDirUp, wxString(),
@@ -158,7 +171,8 @@ void Vx_MainFrame::CreateDirectoryPanel() {
     m_browserCombo = new wxComboBox(m_browserToolBar, Vx_Cmd::kBrowserCombo, wxString(), wxDefaultPosition,
                                     wxSize(120, -1), 0, nullptr, wxCB_DROPDOWN);
     m_browserToolBar->AddControl(m_browserCombo);
-    m_browserSearchButton = new wxButton(m_browserToolBar, Vx_Cmd::kBrowserSearchButton, _("Search"));
+    m_browserSearchButton = new wxButton(m_browserToolBar, Vx_Cmd::kBrowserSearchButton,
+                                         m_browserSearchRunning ? _("Stop Search") : _("Search"));
     m_browserToolBar->AddControl(m_browserSearchButton);
     m_browserToolBar->AddSeparator();
     m_browserToolBar->AddCheckTool(Vx_Cmd::kBrowserSubfolders, wxString(),
@@ -171,16 +185,13 @@ void Vx_MainFrame::CreateDirectoryPanel() {
                                    wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR), wxNullBitmap,
                                    _("Exclude filter"));
     m_browserToolBar->Realize();
-    sizer->Add(m_browserToolBar, 0, wxEXPAND);
-    m_directoryPanel->SetSizer(sizer);
-    // The folder tree is made once the window is up (or when it is asked
-    // for sooner): making it reads the icon theme and the system's whole
-    // file type database, which would hold back the first window.
-    CallAfter([this] { GetDirectoryTree(); });
+    m_directoryPanel->GetSizer()->Insert(0, m_browserToolBar, 0, wxEXPAND);
+    m_directoryPanel->Layout();
 }
 
 Vx_GenericDirCtrl* Vx_MainFrame::GetDirectoryTree() {
     if (m_directoryTree) return m_directoryTree;
+    EnsureBrowserToolBar();
     m_directoryTree = new Vx_GenericDirCtrl(m_directoryPanel, Vx_Cmd::kDirectoryTree);
     m_directoryPanel->GetSizer()->Add(m_directoryTree, 1, wxEXPAND);
     m_directoryPanel->Layout();
@@ -252,7 +263,7 @@ void Vx_MainFrame::AddPanes() {
     m_manager.AddPane(
         m_directoryPanel,
         wxAuiPaneInfo().Name("DirTree").Caption(_("Directories")).Left().BestSize(wxSize(220, 300)));
-    m_manager.AddPane(m_fileList,
+    m_manager.AddPane(m_fileListPanel,
                       wxAuiPaneInfo().Name("DirList").Caption(_("Files")).Right().BestSize(wxSize(220, 300)));
     m_manager.GetPane("DirTree").Show();
     m_manager.GetPane("DirList").Show();

@@ -155,16 +155,27 @@ public:
     void SetBrowserSearchRunning(bool running);
     bool IsBrowserSearchRunning() const { return m_browserSearchRunning; }
     // The text of the browser's search box.
-    wxString GetBrowserSearchText() const;
+    wxString GetBrowserSearchText();
     // The browser tool bar's switches "Current Filter", "Exclude filter" and
     // "Include subfolders" (kBrowserCurrentFilter, kBrowserExcludeFilter,
     // kBrowserSubfolders): their state, and setting it without a command
     // (for the find dialog, which mirrors them).
-    bool IsBrowserSwitchOn(int toolId) const;
+    bool IsBrowserSwitchOn(int toolId);
     void SetBrowserSwitch(int toolId, bool on);
-    wxToolBar* GetBrowserToolBar() const { return m_browserToolBar; }
-    wxComboBox* GetBrowserCombo() const { return m_browserCombo; }
-    wxButton* GetBrowserSearchButton() const { return m_browserSearchButton; }
+    // The browser tool bar is made once the window is up, or at its first
+    // use.
+    wxToolBar* GetBrowserToolBar() {
+        EnsureBrowserToolBar();
+        return m_browserToolBar;
+    }
+    wxComboBox* GetBrowserCombo() {
+        EnsureBrowserToolBar();
+        return m_browserCombo;
+    }
+    wxButton* GetBrowserSearchButton() {
+        EnsureBrowserToolBar();
+        return m_browserSearchButton;
+    }
 
     // --- search in files (main_frame_search.cpp) ---
     // Result page index of the output notebook: 0 "History", 1 to 5 "Log n".
@@ -208,7 +219,8 @@ public:
         return m_outputNotebook;
     }
     wxPanel* GetDirectoryPanel() const { return m_directoryPanel; }
-    Vx_DirListCtrl* GetFileList() const { return m_fileList; }
+    // The file list is made once the window is up, or at its first use.
+    Vx_DirListCtrl* GetFileList();
     // Makes the folder tree when it does not exist yet.
     Vx_GenericDirCtrl* GetDirectoryTree();
     wxStatusBar* GetStatusBarControl() const { return m_statusBar; }
@@ -246,6 +258,7 @@ private:
     // Construction steps.
     void CreateNotebooks();
     void CreateDirectoryPanel();
+    void EnsureBrowserToolBar();
     void CreateMenusAndBars();
     void AddPanes();
     void ChooseInitialDirectory();
@@ -360,6 +373,8 @@ private:
     Vx_GenericDirCtrl* m_directoryTree = nullptr;
     // The folder the tree opens at when it is made; empty: the home folder.
     wxString m_treeDirectory;
+    // The file list's pane; the list in it is made after the window.
+    wxPanel* m_fileListPanel = nullptr;
     Vx_DirListCtrl* m_fileList = nullptr;
     wxComboBox* m_browserCombo = nullptr;
     wxButton* m_browserSearchButton = nullptr;

@@ -68,12 +68,28 @@ void Vx_MainFrame::BindBrowserCommands() {
     // Coming back to the window: a folder removed or closed meanwhile shows
     // as empty, without a word (a message here would come at every return).
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-        if (event.GetActive()) m_fileList->RefreshIfFolderGone();
+        if (event.GetActive() && m_fileList) m_fileList->RefreshIfFolderGone();
         event.Skip();
     });
 }
 
+Vx_DirListCtrl* Vx_MainFrame::GetFileList() {
+    if (m_fileList) return m_fileList;
+    m_fileList =
+        new Vx_DirListCtrl(m_fileListPanel, wxString(), Vx_Cmd::kFileList, wxID_ANY, wxDefaultPosition,
+                           m_fileListPanel->GetClientSize(),
+                           wxBORDER_SUNKEN | Vx_DirListCtrl::kSunkenParts | Vx_DirListCtrl::kWithFilterBox);
+    m_fileListPanel->GetSizer()->Add(m_fileList, 1, wxEXPAND);
+    m_fileListPanel->Layout();
+    if (g_config) LoadFileBrowserSettings();
+    // The folder asked for before the list existed.
+    if (!m_fileListDirectory.empty())
+        m_fileList->ShowFolder(m_fileListDirectory, m_fileList->GetCurrentFilter(), true);
+    return m_fileList;
+}
+
 void Vx_MainFrame::LoadFileBrowserSettings() {
+    if (!m_fileList) return;  // read when the list is made
     {
         Vx_ConfigPath browser(*g_config, "/FileBrowser");
         m_fileList->LoadFilters(*g_config);
@@ -90,8 +106,12 @@ void Vx_MainFrame::OnDirectorySelected(wxCommandEvent& event) {
 }
 
 void Vx_MainFrame::ShowFileListDirectory(const wxString& directory) {
-    if (!m_fileList->NeedsRefresh(directory)) return;
-    m_fileList->ShowFolder(directory, m_fileList->GetCurrentFilter(), true);
+    if (m_fileList) {
+        if (!m_fileList->NeedsRefresh(directory)) return;
+        m_fileList->ShowFolder(directory, m_fileList->GetCurrentFilter(), true);
+    } else if (directory == m_fileListDirectory) {
+        return;
+    }
     m_fileListDirectory = directory;
     m_manager.GetPane("DirList").Caption(_("Files: ") + directory).Show();
     m_manager.Update();
@@ -104,7 +124,7 @@ void Vx_MainFrame::OnFileListActivated(wxListEvent& event) {
 
 void Vx_MainFrame::GoToDirectory(const wxString& path) {
     if (path.empty()) return;
-    wxWindowUpdateLocker lock(m_fileList);
+    wxWindowUpdateLocker lock(GetFileList());
     m_fileList->SelectFilterForExtension(Vx_FileSystemIcons::FileExtension(path.AfterLast('/')));
     const wxString directory = FileDirectory(path);
     if (m_directoryTree) {
@@ -132,6 +152,7 @@ void Vx_MainFrame::OnBrowserCommand(wxCommandEvent& event) {
             const wxString seed = SearchSeed(m_currentEditor);
             GoToDirectory(m_currentEditor->GetFilePath());
             if (!seed.empty()) {
+                EnsureBrowserToolBar();
                 PutOnTop(m_browserCombo, seed);
                 m_browserCombo->SelectAll();
                 m_browserCombo->SetFocus();
@@ -168,6 +189,7 @@ void Vx_MainFrame::OnBrowserSearch() {
             SetBrowserSearchRunning(false);
         return;
     }
+    EnsureBrowserToolBar();
     PutOnTop(m_browserCombo, m_browserCombo->GetValue());
     // The dialog's options, the box's text and the tree's folder.
     Vx_FindReplaceDlg* dialog = EnsureFindDialog();
@@ -183,13 +205,14 @@ void Vx_MainFrame::OnBrowserSearch() {
 
 void Vx_MainFrame::SetBrowserSearchRunning(bool running) {
     m_browserSearchRunning = running;
-    m_browserSearchButton->SetLabel(running ? _("Stop Search") : _("Search"));
+    if (m_browserSearchButton) m_browserSearchButton->SetLabel(running ? _("Stop Search") : _("Search"));
 }
 
-wxString Vx_MainFrame::GetBrowserSearchText() const { return m_browserCombo->GetValue(); }
+wxString Vx_MainFrame::GetBrowserSearchText() { return GetBrowserCombo()->GetValue(); }
 
-bool Vx_MainFrame::IsBrowserSwitchOn(int toolId) const { return m_browserToolBar->GetToolState(toolId); }
+bool Vx_MainFrame::IsBrowserSwitchOn(int toolId) { return GetBrowserToolBar()->GetToolState(toolId); }
 
 void Vx_MainFrame::SetBrowserSwitch(int toolId, bool on) {
-    if (m_browserToolBar->GetToolState(toolId) != on) m_browserToolBar->ToggleTool(toolId, on);
+    wxToolBar* tools = GetBrowserToolBar();
+    if (tools->GetToolState(toolId) != on) tools->ToggleTool(toolId, on);
 }

@@ -34,18 +34,16 @@ public:
     bool ActivateEditor(Vx_Edit* editor) override { return m_frame.ActivateEditor(editor); }
     wxComboBox* GetSearchCombo() override { return m_frame.m_searchCombo; }
     bool IsBrowserToolOn(Vx_BrowserTool tool) override {
-        return m_frame.m_browserToolBar->GetToolState(ToolId(tool));
+        return m_frame.GetBrowserToolBar()->GetToolState(ToolId(tool));
     }
     void SetBrowserToolOn(Vx_BrowserTool tool, bool on) override {
-        m_frame.m_browserToolBar->ToggleTool(ToolId(tool), on);
+        m_frame.GetBrowserToolBar()->ToggleTool(ToolId(tool), on);
     }
     wxString GetFilterMaskForExtension(const wxString& dotExtension) override {
         const wxString extension = dotExtension.StartsWith(".") ? dotExtension.Mid(1) : dotExtension;
-        return m_frame.m_fileList ? m_frame.m_fileList->GetFilterForExtension(extension) : wxString();
+        return m_frame.GetFileList()->GetFilterForExtension(extension);
     }
-    wxString GetCurrentFilterMask() override {
-        return m_frame.m_fileList ? m_frame.m_fileList->GetCurrentFilterMask() : wxString();
-    }
+    wxString GetCurrentFilterMask() override { return m_frame.GetFileList()->GetCurrentFilterMask(); }
 
 private:
     static int ToolId(Vx_BrowserTool tool) {
@@ -109,7 +107,7 @@ void Vx_MainFrame::OnSearchComboText(wxCommandEvent& event) {
 
 void Vx_MainFrame::OnBrowserFindTool(wxCommandEvent& event) {
     if (!EnsureFindDialog()) return;
-    const bool on = m_browserToolBar->GetToolState(event.GetId());
+    const bool on = GetBrowserToolBar()->GetToolState(event.GetId());
     switch (event.GetId()) {
         case Vx_Cmd::kBrowserCurrentFilter:
             m_findDialog->SetMaskEnabled(on);

@@ -111,7 +111,7 @@ void Vx_MainFrame::SwitchSyntaxPackage(int n) {
     package.LoadSyntaxHistory(*m_syntaxHistory);
     for (Vx_Edit* editor : GetAllEditors()) editor->ChooseSyntaxForFile(editor->GetFilePath());
     if (m_currentEditor) m_currentEditor->RefreshSyntaxStyling();
-    m_fileList->ReloadFilters(*g_config);
+    if (m_fileList) m_fileList->ReloadFilters(*g_config);
 }
 
 void Vx_MainFrame::ShowPreferences() {
