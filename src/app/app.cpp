@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/app_log.h"
 #include "app/command_line.h"
@@ -35,6 +36,27 @@ namespace {
 constexpr int kHandOffTimeoutMs = 5000;
 
 std::unique_ptr<Vx_Config> g_configOwner;
+
+// Whether the environment asks for messages in English, read as the C
+// library reads it: the first of LC_ALL, LC_MESSAGES and LANG that is set;
+// none, C and POSIX are English; GNU's LANGUAGE list counts only outside
+// the C locale.
+bool MessagesAreEnglish() {
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = std::getenv(name);
+        if (locale && *locale) break;
+        locale = nullptr;
+    }
+    const wxString value = locale ? wxString::FromUTF8(locale) : wxString("C");
+    if (value == "C" || value == "POSIX" || value.StartsWith("C.")) return true;
+    const auto isEnglish = [](const wxString& name) {
+        return name.StartsWith("en") && (name.length() == 2 || wxStrchr(wxT("_.@"), name[2]));
+    };
+    if (!isEnglish(value)) return false;
+    const char* list = std::getenv("LANGUAGE");
+    return !list || !*list || isEnglish(wxString::FromUTF8(list).BeforeFirst(':'));
+}
 
 // Counts the modal dialogs that are up: message boxes, questions, file
 // dialogs. Each runs in a function that is still waiting for its answer, and
@@ -146,17 +168,16 @@ void Vx_App::InstallTerminationHandling() {
 void Vx_App::SetUpLocale() {
     wxLogNull noLog;
     wxString languageName = Vx_ConfigPath(*g_config, "/Application")->ReadString("language", wxString());
+    // The program's own texts are English: an English user needs no
+    // catalogue, and looking for one (and for the toolkit's, and building
+    // the toolkit's table of languages to do so) costs milliseconds at
+    // every start.
+    if (languageName.empty() ? MessagesAreEnglish() : languageName.Lower().StartsWith("en")) return;
     int language = wxLANGUAGE_DEFAULT;
     if (!languageName.empty()) {
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(languageName);
         if (info) language = info->Language;
     }
-    // The program's own texts are English: an English user needs no
-    // catalogue, and the search for one (and for the toolkit's) costs
-    // milliseconds at every start. C and POSIX count as English.
-    const wxLanguageInfo* shown =
-        wxLocale::GetLanguageInfo(language == wxLANGUAGE_DEFAULT ? wxLocale::GetSystemLanguage() : language);
-    if (shown && shown->CanonicalName.StartsWith("en")) return;
     auto locale = std::make_unique<wxLocale>();
     bool ok = locale->Init(language, wxLOCALE_LOAD_DEFAULT);
     wxLocale::AddCatalogLookupPathPrefix("./language/");
