@@ -115,12 +115,12 @@ bool SameFiles(const std::string& a, const std::string& b) {
 
 // --- one case, in the child ------------------------------------------------
 
-// Prints "loadSeconds loadPeakMB saveSeconds savePeakMB sameBytes startMB".
+// Prints "loadSeconds loadPeakMB saveSeconds savePeakMB sameBytes startMB componentMB".
 int RunCase(const std::string& kind, const std::string& input, const std::string& encoding,
             const std::string& output) {
     const double startMB = PeakMB();
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
-    double loadSeconds = 0, saveSeconds = 0, loadPeak = 0, savePeak = 0;
+    double loadSeconds = 0, saveSeconds = 0, loadPeak = 0, savePeak = 0, textMB = 0;
     if (kind == "baseline") {
         wxStyledTextCtrl* stc = new wxStyledTextCtrl(frame);
         frame->Show();
@@ -160,6 +160,9 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
         double t0 = vxbench::Now();
         if (!edit->LoadFile(input, encoding)) return 3;
         loadSeconds = vxbench::Now() - t0;
+        // The component's own share: a style byte for each byte of text and
+        // the start of each line (4 bytes).
+        textMB = (2.0 * edit->GetLength() + 4.0 * edit->GetLineCount()) / (1024.0 * 1024.0);
         loadPeak = PeakMB();
         ResetPeak();
         t0 = vxbench::Now();
@@ -168,14 +171,14 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
         savePeak = PeakMB();
     }
     const bool same = SameFiles(input, output);
-    printf("%.3f %.1f %.3f %.1f %d %.1f\n", loadSeconds, loadPeak, saveSeconds, savePeak, same ? 1 : 0,
-           startMB);
+    printf("%.3f %.1f %.3f %.1f %d %.1f %.1f\n", loadSeconds, loadPeak, saveSeconds, savePeak, same ? 1 : 0,
+           startMB, textMB);
     fflush(stdout);
     return 0;
 }
 
 struct Result {
-    double load = 0, loadPeak = 0, save = 0, savePeak = 0, start = 0;
+    double load = 0, loadPeak = 0, save = 0, savePeak = 0, start = 0, textMB = 0;
     int same = 0;
     bool ok = false;
 };
@@ -208,7 +211,7 @@ Result RunChild(const char* self, const std::string& kind, const std::string& in
     std::istringstream in(lineStart == std::string::npos ? text : text.substr(lineStart + 1));
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
                 static_cast<bool>(in >> result.load >> result.loadPeak >> result.save >> result.savePeak >>
-                                  result.same >> result.start);
+                                  result.same >> result.start >> result.textMB);
     if (!result.ok)
         fprintf(stderr, "case %s %s failed (status %d): %s\n", kind.c_str(), encoding.c_str(), status,
                 text.c_str());
@@ -237,6 +240,7 @@ Result Median(int runs, Run run) {
     out.loadPeak = median(&Result::loadPeak);
     out.savePeak = median(&Result::savePeak);
     out.start = median(&Result::start);
+    out.textMB = median(&Result::textMB);
     for (const Result& r : results) out.same = out.same && r.same;
     return out;
 }
@@ -298,11 +302,15 @@ int main(int argc, char** argv) {
         const double fileMB = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
         const double loadTarget = std::string(input.label) == "UTF-8" ? 1.5 : 3.0;
         const double peak = std::max(edit.loadPeak, edit.savePeak);
+        // No editor on the component can go below this: it keeps the text
+        // as UTF-8, a style byte for each of its bytes and the start of each
+        // line, in a process that holds what the idle one holds.
+        const double floorMB = edit.start + edit.textMB;
         printf(
             "%-13s ratios: load %.2fx (target %.1fx), save %.2fx (target 2x), peak %.2fx file size "
-            "(%.2fx above the idle process; target 3x)\n",
+            "(%.2fx above the idle process; target 3x; target 3.5x in all; the component's floor %.2fx)\n",
             input.label, edit.load / base.load, loadTarget, edit.save / base.save, peak / fileMB,
-            (peak - edit.start) / fileMB);
+            (peak - edit.start) / fileMB, floorMB / fileMB);
         if (!edit.same) ++failures;
     }
     std::string command = "rm -rf '" + dir + "'";
