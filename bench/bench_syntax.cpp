@@ -13,6 +13,11 @@
 //   start-up loading the package list and building the Theme, Style and
 //            Syntax menus and the syntax history, in a fresh process
 //
+// The typing figures are also held against a bare wxStyledTextCtrl with the
+// same text (loaded in 1 MiB pieces, undo off), plain and with the
+// component's C++ lexer, colours, folding and fold margin: what the
+// component itself costs to draw colours is not the editor's.
+//
 // Run: scripts/bench.sh bench_syntax [megabytes [runs]]   (default 100 MB, 3 runs)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,7 +162,7 @@ void PaintAndSettle(wxWindow* window) {
 
 // Types 200 characters at the caret, painting after each as the screen
 // would show it; returns the seconds taken.
-double Type200(Vx_Edit* edit) {
+double Type200(wxStyledTextCtrl* edit) {
     const std::string typed = "total += value * 2; ";
     const double t0 = vxbench::Now();
     for (size_t i = 0; i < 200; ++i) {
@@ -208,9 +213,94 @@ void BuildMenus(HistoryList& history) {
     package->LoadSyntaxHistory(history);
 }
 
+// The bare component with the text, plain ("bare") or with the C++ lexer
+// and what a syntax brings ("bare-cpp"); the same figures as RunCase, with
+// no style sheet to switch.
+int RunBareCase(const std::string& kind, const std::string& input) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 700));
+    auto* edit = new wxStyledTextCtrl(frame);
+    frame->Show();
+    PaintAndSettle(frame);
+    if (kind == "bare-cpp") {
+        edit->SetLexer(wxSTC_LEX_CPP);
+        edit->SetKeyWords(0,
+                          "alignas alignof auto break case catch class const constexpr continue default "
+                          "delete do else enum explicit extern false for friend goto if inline namespace new "
+                          "noexcept nullptr operator private protected public return sizeof static struct "
+                          "switch template this throw true try typedef typename union using virtual while");
+        edit->SetKeyWords(1, "bool char double float int long short signed unsigned void size_t uint32_t");
+        const std::pair<int, const char*> colours[] = {{wxSTC_C_COMMENT, "#008000"},
+                                                       {wxSTC_C_COMMENTLINE, "#008000"},
+                                                       {wxSTC_C_COMMENTDOC, "#008080"},
+                                                       {wxSTC_C_NUMBER, "#FF8000"},
+                                                       {wxSTC_C_WORD, "#0000FF"},
+                                                       {wxSTC_C_STRING, "#A31515"},
+                                                       {wxSTC_C_CHARACTER, "#A31515"},
+                                                       {wxSTC_C_PREPROCESSOR, "#804000"},
+                                                       {wxSTC_C_OPERATOR, "#000080"},
+                                                       {wxSTC_C_WORD2, "#8000FF"},
+                                                       {wxSTC_C_COMMENTDOCKEYWORD, "#008080"}};
+        for (const auto& [style, colour] : colours) edit->StyleSetForeground(style, wxColour(colour));
+        edit->StyleSetBold(wxSTC_C_WORD, true);
+        edit->SetProperty("fold", "1");
+        edit->SetProperty("fold.comment", "1");
+        edit->SetProperty("fold.preprocessor", "1");
+        edit->SetMarginType(2, wxSTC_MARGIN_SYMBOL);
+        edit->SetMarginMask(2, wxSTC_MASK_FOLDERS);
+        edit->SetMarginWidth(2, 16);
+        edit->SetMarginSensitive(2, true);
+        edit->MarkerDefine(wxSTC_MARKNUM_FOLDEROPEN, wxSTC_MARK_BOXMINUS);
+        edit->MarkerDefine(wxSTC_MARKNUM_FOLDER, wxSTC_MARK_BOXPLUS);
+        edit->MarkerDefine(wxSTC_MARKNUM_FOLDERSUB, wxSTC_MARK_VLINE);
+        edit->MarkerDefine(wxSTC_MARKNUM_FOLDERTAIL, wxSTC_MARK_LCORNER);
+        edit->MarkerDefine(wxSTC_MARKNUM_FOLDEREND, wxSTC_MARK_BOXPLUSCONNECTED);
+        edit->MarkerDefine(wxSTC_MARKNUM_FOLDEROPENMID, wxSTC_MARK_BOXMINUSCONNECTED);
+        edit->MarkerDefine(wxSTC_MARKNUM_FOLDERMIDTAIL, wxSTC_MARK_TCORNER);
+        edit->SetCaretLineVisible(true);
+    }
+
+    ResetPeak();
+    double t0 = vxbench::Now();
+    {
+        std::ifstream in(input, std::ios::binary);
+        std::vector<char> piece(1 << 20);
+        edit->SetUndoCollection(false);
+        edit->SetModEventMask(0);
+        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+            edit->AddTextRaw(piece.data(), static_cast<int>(in.gcount()));
+        edit->SetModEventMask(wxSTC_MODEVENTMASKALL);
+        edit->SetUndoCollection(true);
+        edit->EmptyUndoBuffer();
+        edit->GotoPos(0);
+    }
+    PaintAndSettle(edit);
+    const double open = vxbench::Now() - t0;
+    const double peakOpen = PeakMB();
+
+    t0 = vxbench::Now();
+    edit->DocumentEnd();
+    PaintAndSettle(edit);
+    while (edit->GetLexer() > 1 && edit->GetEndStyled() < edit->GetLength() && vxbench::Now() - t0 < 600) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+    }
+    const double toEnd = vxbench::Now() - t0;
+    const double typingAtEnd = Type200(edit);
+    edit->GotoLine(edit->GetLineCount() / 2);
+    edit->LineEnd();
+    PaintAndSettle(edit);
+    const double typingInMiddle = Type200(edit);
+    printf("%.4f %.4f %.4f %.4f %.4f %.1f %.1f %d\n", open, 0.0, toEnd, typingAtEnd, typingInMiddle, peakOpen,
+           PeakMB(), edit->GetLexer());
+    fflush(stdout);
+    return 0;
+}
+
 // Prints "seconds" for the start-up case, else
 // "open switch toEnd typingAtEnd typingInMiddle peakOpenMB peakMB lexer".
 int RunCase(const std::string& kind, const std::string& input, const std::string& themesDir) {
+    if (kind.rfind("bare", 0) == 0) return RunBareCase(kind, input);
     SetUpXmlReading();
     const bool colouring = kind.find("cpp") != std::string::npos;
     Vx_Config settings("Vexmir");
@@ -364,12 +454,14 @@ int main(int argc, char** argv) {
 
     const Result none = Median(runs, [&] { return RunChild(argv[0], "none", input, themes); });
     const Result cpp = Median(runs, [&] { return RunChild(argv[0], "cpp", input, themes); });
+    const Result barePlain = Median(runs, [&] { return RunChild(argv[0], "bare", input, themes); });
+    const Result bareCpp = Median(runs, [&] { return RunChild(argv[0], "bare-cpp", input, themes); });
     const Result startNone =
         Median(std::max(runs, 5), [&] { return RunChild(argv[0], "startup-none", "-", themes); });
     const Result startLight =
         Median(std::max(runs, 5), [&] { return RunChild(argv[0], "startup-cpp", "-", themes); });
     int failures = 0;
-    if (!none.ok || !cpp.ok || !startNone.ok || !startLight.ok) {
+    if (!none.ok || !cpp.ok || !barePlain.ok || !bareCpp.ok || !startNone.ok || !startLight.ok) {
         std::string command = "rm -rf '" + dir + "'";
         if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
         return 1;
@@ -378,8 +470,10 @@ int main(int argc, char** argv) {
     const auto& c = cpp.values;
     printf("%-8s %8s %9s %9s %10s %10s %10s %8s %6s\n", "package", "open s", "switch s", "to end s",
            "type@end s", "type@mid s", "peak open", "peak MB", "lexer");
-    for (const auto& [label, v] :
-         {std::pair<const char*, const std::vector<double>&>{"None", n}, {"Light", c}})
+    for (const auto& [label, v] : {std::pair<const char*, const std::vector<double>&>{"None", n},
+                                   {"Light", c},
+                                   {"bare", barePlain.values},
+                                   {"bare C++", bareCpp.values}})
         printf("%-8s %8.3f %9.3f %9.3f %10.3f %10.3f %10.0f %8.0f %6.0f\n", label, v[0], v[1], v[2], v[3],
                v[4], v[5], v[6], v[7]);
     if (c[7] != 3) {
@@ -399,6 +493,17 @@ int main(int argc, char** argv) {
     printf("(c) typing 200 characters at the end, with / without: %6.2fx  (target ~1.0x)   %s\n",
            typingEndRatio, Verdict(typingEndRatio <= 1.2));
     printf("    the same in the middle of the text:                %6.2fx\n", typingMiddleRatio);
+    const auto& bp = barePlain.values;
+    const auto& bc = bareCpp.values;
+    const double againstBareEnd = c[3] / bc[3];
+    const double againstBareMiddle = c[4] / bc[4];
+    printf("    the bare component, with its C++ lexer / plain:    %6.2fx at the end, %.2fx in the middle\n",
+           bc[3] / bp[3], bc[4] / bp[4]);
+    printf("    with colouring / the bare component with colours:  %6.2fx at the end (target <= 1.1x)   %s\n",
+           againstBareEnd, Verdict(againstBareEnd <= 1.1));
+    printf(
+        "                                                       %6.2fx in the middle (target <= 1.1x)   %s\n",
+        againstBareMiddle, Verdict(againstBareMiddle <= 1.1));
     printf("(d) peak memory, with / without:                     %6.2fx  (target <= 1.1x)   %s\n", peakRatio,
            Verdict(peakRatio <= 1.1));
     printf(
