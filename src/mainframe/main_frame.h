@@ -380,6 +380,8 @@ private:
     wxButton* m_browserSearchButton = nullptr;
     bool m_browserSearchRunning = false;
     wxString m_fileListDirectory;
+    // The file to select in the list when it is made.
+    wxString m_fileListFile;
 
     Vx_FindReplaceDlg* m_findDialog = nullptr;
     std::unique_ptr<Vx_FindReplaceOwner> m_findOwner;

@@ -82,9 +82,14 @@ Vx_DirListCtrl* Vx_MainFrame::GetFileList() {
     m_fileListPanel->GetSizer()->Add(m_fileList, 1, wxEXPAND);
     m_fileListPanel->Layout();
     if (g_config) LoadFileBrowserSettings();
-    // The folder asked for before the list existed.
+    // The folder and the file asked for before the list existed.
+    if (!m_fileListFile.empty())
+        m_fileList->SelectFilterForExtension(
+            Vx_FileSystemIcons::FileExtension(m_fileListFile.AfterLast('/')));
     if (!m_fileListDirectory.empty())
         m_fileList->ShowFolder(m_fileListDirectory, m_fileList->GetCurrentFilter(), true);
+    if (!m_fileListFile.empty()) m_fileList->SelectFile(m_fileListFile);
+    m_fileListFile.clear();
     return m_fileList;
 }
 
@@ -124,8 +129,15 @@ void Vx_MainFrame::OnFileListActivated(wxListEvent& event) {
 
 void Vx_MainFrame::GoToDirectory(const wxString& path) {
     if (path.empty()) return;
-    wxWindowUpdateLocker lock(GetFileList());
-    m_fileList->SelectFilterForExtension(Vx_FileSystemIcons::FileExtension(path.AfterLast('/')));
+    // Before the list is made the file is remembered: the list takes its
+    // filter, shows its folder and selects it when it is made.
+    wxWindowUpdateLocker lock;
+    if (m_fileList) {
+        lock.Lock(m_fileList);
+        m_fileList->SelectFilterForExtension(Vx_FileSystemIcons::FileExtension(path.AfterLast('/')));
+    } else {
+        m_fileListFile = path;
+    }
     const wxString directory = FileDirectory(path);
     if (m_directoryTree) {
         // Selecting the folder in the tree lists it; the same folder selected
@@ -136,7 +148,7 @@ void Vx_MainFrame::GoToDirectory(const wxString& path) {
         m_treeDirectory = directory;  // where the tree opens once it is made
         ShowFileListDirectory(directory);
     }
-    m_fileList->SelectFile(path);
+    if (m_fileList) m_fileList->SelectFile(path);
 }
 
 // ---------------------------------------------------------------------------

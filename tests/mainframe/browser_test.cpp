@@ -92,6 +92,28 @@ TEST_F(BrowserFrameTest, GoToDirectorySelectsTheFileThroughTheFilterForItsExtens
     EXPECT_EQ(List()->GetCurrentFilter(), 1);
 }
 
+// The file list is made once the window is up. A document's folder shown
+// before that (the first window goes to the last file's folder) is listed
+// through the file's filter, with the file selected, when the list is made.
+TEST_F(BrowserFrameTest, AFolderShownBeforeTheListIsMadeIsListedWithItsFile) {
+    WriteFilters({{"C", "*.c"}, {"Text", "*.txt"}});
+    for (const char* name : {"sub/a.c", "sub/b.c", "sub/notes.txt"}) File(name);
+    m_frame = new Vx_MainFrame(nullptr, 1, "Vexmir", wxDefaultPosition, wxSize(1000, 700),
+                               wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
+    m_frame->GoToDirectory(m_dir.WxPath("sub/b.c"));
+    EXPECT_EQ(m_frame->GetFileListDirectory(), m_dir.WxPath("sub"));
+    EXPECT_EQ(Caption(), "Files: " + m_dir.WxPath("sub"));
+
+    EXPECT_EQ(List()->GetCurrentFilter(), 0);
+    EXPECT_EQ(List()->GetRowCount(), 2);
+    EXPECT_EQ(SelectedName(), "b.c");
+    // Showing the window changes none of it.
+    m_frame->Show();
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindWindowById(Vx_Cmd::kDirectoryTree, m_frame); }));
+    EXPECT_EQ(m_frame->GetDirectoryTree()->GetPath(), m_dir.WxPath("sub"));
+    EXPECT_EQ(SelectedName(), "b.c");
+}
+
 TEST_F(BrowserFrameTest, OneFolderUpClimbsToTheRootAndStaysThere) {
     File("a/b/file.txt");
     Start();
