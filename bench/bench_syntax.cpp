@@ -213,6 +213,32 @@ void BuildMenus(HistoryList& history) {
     package->LoadSyntaxHistory(history);
 }
 
+// The rest of a case: Ctrl+End, where the component styles what lies above
+// in idle time (waited for, so that the typing measures typing), typing at
+// the end and in the middle, then the case's figures.
+void FinishCase(wxStyledTextCtrl* edit, double open, double switchSheet, double peakOpen) {
+    const double t0 = vxbench::Now();
+    edit->DocumentEnd();
+    PaintAndSettle(edit);
+    while (edit->GetLexer() > 1 && edit->GetEndStyled() < edit->GetLength() && vxbench::Now() - t0 < 600) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+    }
+    const double toEnd = vxbench::Now() - t0;
+    printf("# to end %.3f s\n", toEnd);
+    fflush(stdout);
+
+    const double typingAtEnd = Type200(edit);
+    edit->GotoLine(edit->GetLineCount() / 2);
+    edit->LineEnd();
+    PaintAndSettle(edit);
+    const double typingInMiddle = Type200(edit);
+    printf("%.4f %.4f %.4f %.4f %.4f %.1f %.1f %d\n", open, switchSheet, toEnd, typingAtEnd, typingInMiddle,
+           peakOpen, PeakMB(), edit->GetLexer());
+    fflush(stdout);
+}
+
 // The bare component with the text, plain ("bare") or with the C++ lexer
 // and what a syntax brings ("bare-cpp"); the same figures as RunCase, with
 // no style sheet to switch.
@@ -277,23 +303,7 @@ int RunBareCase(const std::string& kind, const std::string& input) {
     const double open = vxbench::Now() - t0;
     const double peakOpen = PeakMB();
 
-    t0 = vxbench::Now();
-    edit->DocumentEnd();
-    PaintAndSettle(edit);
-    while (edit->GetLexer() > 1 && edit->GetEndStyled() < edit->GetLength() && vxbench::Now() - t0 < 600) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle();
-    }
-    const double toEnd = vxbench::Now() - t0;
-    const double typingAtEnd = Type200(edit);
-    edit->GotoLine(edit->GetLineCount() / 2);
-    edit->LineEnd();
-    PaintAndSettle(edit);
-    const double typingInMiddle = Type200(edit);
-    printf("%.4f %.4f %.4f %.4f %.4f %.1f %.1f %d\n", open, 0.0, toEnd, typingAtEnd, typingInMiddle, peakOpen,
-           PeakMB(), edit->GetLexer());
-    fflush(stdout);
+    FinishCase(edit, open, 0.0, peakOpen);
     return 0;
 }
 
@@ -335,28 +345,7 @@ int RunCase(const std::string& kind, const std::string& input, const std::string
     PaintAndSettle(edit);
     const double switchSheet = vxbench::Now() - t0;
 
-    // Ctrl+End: the component styles what lies above in idle time; wait
-    // for it, so that the typing below measures typing.
-    t0 = vxbench::Now();
-    edit->DocumentEnd();
-    PaintAndSettle(edit);
-    while (edit->GetLexer() > 1 && edit->GetEndStyled() < edit->GetLength() && vxbench::Now() - t0 < 600) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle();
-    }
-    const double toEnd = vxbench::Now() - t0;
-    printf("# to end %.3f s\n", toEnd);
-    fflush(stdout);
-
-    const double typingAtEnd = Type200(edit);
-    edit->GotoLine(edit->GetLineCount() / 2);
-    edit->LineEnd();
-    PaintAndSettle(edit);
-    const double typingInMiddle = Type200(edit);
-    printf("%.4f %.4f %.4f %.4f %.4f %.1f %.1f %d\n", open, switchSheet, toEnd, typingAtEnd, typingInMiddle,
-           peakOpen, PeakMB(), edit->GetLexer());
-    fflush(stdout);
+    FinishCase(edit, open, switchSheet, peakOpen);
     return 0;
 }
 
