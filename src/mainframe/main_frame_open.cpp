@@ -183,6 +183,9 @@ void Vx_MainFrame::GoToFilePosition(const wxString& path, int line, int column) 
     if (match.kind != Vx_DocumentMatch::Kind::kOpen) return;
     Vx_Edit* editor = GetGroup(match.group)->GetDocument(static_cast<size_t>(match.document));
     if (!editor) return;
+    // Folding on open comes with the syntax, which a file of a batch gets
+    // when it is shown: it comes first here, and the line given is unfolded.
+    editor->RefreshSyntaxStyling();
     // Lines and columns count from 1; beyond the end means the last line
     // and the end of the line.
     const int lastLine = std::max(editor->GetLineCount() - 1, 0);
@@ -194,6 +197,7 @@ void Vx_MainFrame::GoToFilePosition(const wxString& path, int line, int column) 
         const int characters = editor->CountCharacters(start, end);
         position = editor->PositionRelative(start, std::min(column - 1, characters));
     }
+    editor->EnsureVisible(targetLine);
     editor->GotoPos(position);
     editor->EnsureCaretVisible();
     editor->VerticalCentreCaret();

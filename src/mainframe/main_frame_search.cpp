@@ -20,8 +20,7 @@ void Vx_MainFrame::EnsureSearchPages() {
     for (int i = 1; i <= 5; ++i)
         m_outputNotebook->AddPage(new Vx_SearchInFilesOutput(m_outputNotebook, wxID_ANY, this),
                                   _("Log ") + wxString::Format("%d", i));
-    // No page-changed event: the pane's caption is already that of an
-    // empty page.
+    // The pane's caption is already that of an empty page.
     m_outputNotebook->ChangeSelection(1);
 }
 
@@ -51,8 +50,14 @@ Vx_SearchInFilesOutput* Vx_MainFrame::GetCurrentSearchPage() {
 void Vx_MainFrame::OnOutputPageChanged(wxAuiNotebookEvent& event) {
     const Vx_SearchInFilesOutput* page = GetCurrentSearchPage();
     const wxString folder = page ? page->GetBasePath() : wxString();
-    m_manager.GetPane("Output").Caption(folder.empty() ? _("Output") : _("Search Path: ") + folder);
-    m_manager.Update();
+    const wxString caption = folder.empty() ? _("Output") : _("Search Path: ") + folder;
+    // A layout pass only for a new caption (the pages being made select
+    // their first one).
+    wxAuiPaneInfo& pane = m_manager.GetPane("Output");
+    if (pane.caption != caption) {
+        pane.Caption(caption);
+        m_manager.Update();
+    }
     event.Skip();
 }
 

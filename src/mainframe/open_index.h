@@ -25,8 +25,8 @@ struct Vx_DocumentMatch {
 class Vx_OpenIndex {
 public:
     // Records the document at its place. A group's folder is its first
-    // document's (none for an untitled one); recording the first document
-    // again moves the group to its new folder.
+    // document's (the empty folder for an untitled one); recording the
+    // first document again moves the group to its new folder.
     void Add(int group, int document, const wxString& path);
     // What the walk finds: the first group of the path's folder that holds
     // the path; else the selected group when it shows that folder, else

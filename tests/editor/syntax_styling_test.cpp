@@ -941,6 +941,9 @@ TEST_F(SyntaxEditTest, TypingAtTheEndOfAColouredTextRepaintsOnlyTheLine) {
         tallest = 0;
         m_edit->AddText(key);
         m_edit->Update();
+        if (*key) {
+            EXPECT_GT(tallest, 0) << "key '" << key << "'";
+        }
         EXPECT_LE(tallest, 3 * lineHeight) << "key '" << key << "'";
     }
     // Styled as the paint would have styled it.

@@ -5,6 +5,7 @@
 #include "config/history_list.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/frame_fixture.h"
+#include "mainframe/open_position.h"
 #include "syntax/syntax_theme_package.h"
 
 using namespace vxtest;
@@ -136,6 +137,32 @@ TEST_F(SyntaxMenuTest, FoldingOnOpenFollowsTheOptionsOfTheFilesSyntax) {
     m_frame->OpenFile(File("b.txt", "a {\n b\n}\n"), true);
     PumpEvents();
     EXPECT_TRUE(m_frame->GetCurrentEditor()->GetLineVisible(1));
+}
+
+// A file of a batch folds when it is first shown; a position given with it
+// stays in sight.
+TEST_F(SyntaxMenuTest, APositionGivenInABatchStaysInSightWhenItsFileFoldsOnOpen) {
+    m_dir.Write("cpp.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+<VexmirSyntax version="1" name="C++">
+  <Lexer name="Cpp" value="3" filemask="*.cpp" />
+  <Options><Default><General FoldAllOnOpen="1" /></Default></Options>
+</VexmirSyntax>)");
+    StartWithPackages();
+    const wxString first = File("a.cpp", "int f() {\n    return 1;\n}\nint g() {\n    return 2;\n}\n");
+    wxArrayString batch;
+    batch.Add(MakeOpenPositionEntry(2, 5));
+    batch.Add(first);
+    batch.Add(File("b.cpp", "int h() {\n}\n"));
+    m_frame->OpenFiles(batch);
+    Vx_Edit* editor = Editor(0);
+    ASSERT_EQ(first, editor->GetFilePath());
+    m_frame->ActivateEditor(editor);
+    PumpEvents();
+    EXPECT_EQ(1, editor->LineFromPosition(editor->GetCurrentPos()));
+    EXPECT_EQ(4, editor->GetColumn(editor->GetCurrentPos()));
+    EXPECT_TRUE(editor->GetLineVisible(1));
+    // The rest of the text is folded.
+    EXPECT_FALSE(editor->GetLineVisible(4));
 }
 
 TEST_F(SyntaxMenuTest, ABatchOfFilesStylesEachEditorWhenItIsShown) {
