@@ -32,7 +32,6 @@
 #include "syntax/syntax_theme_package.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/file_identity.h"
-#include "tabs/logs_tab_art.h"
 #include "tabs/mark_page_ctrl.h"
 #include "tabs/page_group.h"
 #include "tabs/tab_art.h"
@@ -115,8 +114,6 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
 
     LoadSettings();
 
-    m_outputNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnOutputPageChanged, this);
-
     ChooseInitialDirectory();
 }
 
@@ -143,9 +140,10 @@ void Vx_MainFrame::CreateNotebooks() {
     hooks.pageGroupsEnabled = [this] { return m_pageGroups; };
     m_notebook->SetArtProvider(new Vx_AuiDefaultTabArt(hooks));
 
-    m_outputNotebook = new wxAuiNotebook(this, Vx_Cmd::kOutputNotebook, wxPoint(0, 29), wxSize(392, 320),
-                                         wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
-    m_outputNotebook->SetArtProvider(new Vx_LogsTabArc);
+    // The output pane's notebook and its result pages are made once the
+    // window is up, or at their first use.
+    m_outputPanel = new wxPanel(this, wxID_ANY, wxPoint(0, 29), wxSize(392, 320), wxNO_BORDER);
+    m_outputPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
     CallAfter([this] { EnsureSearchPages(); });
 }
 
@@ -253,13 +251,13 @@ void Vx_MainFrame::AddPanes() {
     m_manager.AddPane(m_mainToolBar, ToolBarPane("ToolBar1", _("Main Toolbar")));
     m_manager.AddPane(m_searchToolBar, ToolBarPane("SearchToolbar", _("Search Toolbar")));
     m_manager.AddPane(m_notebook, wxAuiPaneInfo().Name("NoteBook").CenterPane().PaneBorder(true));
-    m_manager.AddPane(m_outputNotebook, wxAuiPaneInfo()
-                                            .Name("Output")
-                                            .Caption(_("Output"))
-                                            .Bottom()
-                                            .CloseButton(true)
-                                            .MaximizeButton(false)
-                                            .BestSize(wxSize(400, 150)));
+    m_manager.AddPane(m_outputPanel, wxAuiPaneInfo()
+                                         .Name("Output")
+                                         .Caption(_("Output"))
+                                         .Bottom()
+                                         .CloseButton(true)
+                                         .MaximizeButton(false)
+                                         .BestSize(wxSize(400, 150)));
     m_manager.AddPane(
         m_directoryPanel,
         wxAuiPaneInfo().Name("DirTree").Caption(_("Directories")).Left().BestSize(wxSize(220, 300)));

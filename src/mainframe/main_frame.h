@@ -263,7 +263,7 @@ private:
     void AddPanes();
     void ChooseInitialDirectory();
     void SetStatusWidths();
-    // Fills the output notebook with the result pages unless it has them.
+    // Makes the output notebook with its result pages unless it exists.
     void EnsureSearchPages();
     void StopSearchesInFiles();
 
@@ -367,6 +367,8 @@ private:
     wxComboBox* m_searchCombo = nullptr;
     wxStatusBar* m_statusBar = nullptr;
     Vx_eAuiNotebook* m_notebook = nullptr;
+    // The output pane; the notebook in it is made after the window.
+    wxPanel* m_outputPanel = nullptr;
     wxAuiNotebook* m_outputNotebook = nullptr;
     wxPanel* m_directoryPanel = nullptr;
     wxToolBar* m_browserToolBar = nullptr;

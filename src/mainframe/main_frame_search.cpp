@@ -3,6 +3,7 @@
 // notification, and opening a hit at its line.
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 #include "editor/edit.h"
@@ -10,11 +11,18 @@
 #include "mainframe/command_ids.h"
 #include "mainframe/main_frame.h"
 #include "tabs/file_identity.h"
+#include "tabs/logs_tab_art.h"
 
 void Vx_MainFrame::EnsureSearchPages() {
-    // Six list controls are a tenth of the window's start-up: they are
-    // made after it, and no one can reach a page before they exist.
-    if (!m_outputNotebook || m_outputNotebook->GetPageCount() > 0) return;
+    // A notebook and six list controls were a sixth of the window's
+    // start-up: they are made after it, and no one reaches a page before
+    // they exist.
+    if (m_outputNotebook) return;
+    m_outputNotebook = new wxAuiNotebook(m_outputPanel, Vx_Cmd::kOutputNotebook, wxDefaultPosition,
+                                         m_outputPanel->GetClientSize(),
+                                         wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
+    m_outputNotebook->SetArtProvider(new Vx_LogsTabArc);
+    m_outputPanel->GetSizer()->Add(m_outputNotebook, 1, wxEXPAND);
     m_outputNotebook->AddPage(new Vx_SearchInFilesOutput(m_outputNotebook, wxID_ANY, this, true),
                               _("History"));
     for (int i = 1; i <= 5; ++i)
@@ -22,11 +30,13 @@ void Vx_MainFrame::EnsureSearchPages() {
                                   _("Log ") + wxString::Format("%d", i));
     // The pane's caption is already that of an empty page.
     m_outputNotebook->ChangeSelection(1);
+    m_outputNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &Vx_MainFrame::OnOutputPageChanged, this);
+    m_outputPanel->Layout();
 }
 
 void Vx_MainFrame::StopSearchesInFiles() {
     // The pages go with the window after this; none may call back into it.
-    for (size_t i = 0; i < m_outputNotebook->GetPageCount(); ++i) {
+    for (size_t i = 0; m_outputNotebook && i < m_outputNotebook->GetPageCount(); ++i) {
         if (auto* page = dynamic_cast<Vx_SearchInFilesOutput*>(m_outputNotebook->GetPage(i))) {
             for (int k = 0; k < 8 && !page->RemoveListener(this); ++k) {
             }

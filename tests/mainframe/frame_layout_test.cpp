@@ -84,7 +84,7 @@ TEST_F(FrameLayoutTest, HiddenStatusBarStaysHiddenAtNextStartAndComesBack) {
 
 TEST_F(FrameLayoutTest, ClosedOutputPaneRestoresClosedAndFilesPaneReturns) {
     CreateFrame();
-    m_frame->GetPane(m_frame->GetOutputNotebook()).Hide();
+    m_frame->GetAuiManager().GetPane("Output").Hide();
     m_frame->RunCommand(Vx_Cmd::kViewFiles);
     m_frame->GetAuiManager().Update();
     EXPECT_FALSE(m_frame->GetAuiManager().GetPane("DirList").IsShown());
