@@ -184,15 +184,16 @@ void Vx_ScintillaCtrl::StyleEndAheadOfPaint(int modificationType) {
     // The component styles from the start of the first unstyled line.
     const int length = GetLength();
     const int lines = GetLineCount();
-    const int firstLine = LineFromPosition(GetEndStyled());
-    if (GetEndStyled() >= length || lines < 2 || length - PositionFromLine(firstLine) > m_styleAheadBudget)
-        return;
+    const int endStyled = GetEndStyled();
+    const int firstLine = LineFromPosition(endStyled);
+    const int unstyled = length - PositionFromLine(firstLine);
+    if (endStyled >= length || lines < 2 || unstyled > m_styleAheadBudget) return;
     // Only what the next paint would style anyway: the end of the text is
     // on screen, and so is the first unstyled line.
     const int topLine = GetFirstVisibleLine();
     if (DocLineFromVisible(topLine + LinesOnScreen()) < lines - 1) return;
     if (firstLine < DocLineFromVisible(topLine)) return;
-    m_styleAheadBudget -= length - PositionFromLine(firstLine);
+    m_styleAheadBudget -= unstyled;
     // Looking for the last child of the last but one line styles the text
     // to its end, as a paint would; Colourise would repaint the window.
     GetLastChild(lines - 2, -1);

@@ -8,6 +8,8 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include <utility>
+
 #include "browser/dir_list_ctrl.h"
 #include "browser/file_system_icons.h"
 #include "browser/generic_dir_ctrl.h"
@@ -82,14 +84,12 @@ Vx_DirListCtrl* Vx_MainFrame::GetFileList() {
     m_fileListPanel->GetSizer()->Add(m_fileList, 1, wxEXPAND);
     m_fileListPanel->Layout();
     if (g_config) LoadFileBrowserSettings();
-    // The folder and the file asked for before the list existed.
-    if (!m_fileListFile.empty())
-        m_fileList->SelectFilterForExtension(
-            Vx_FileSystemIcons::FileExtension(m_fileListFile.AfterLast('/')));
-    if (!m_fileListDirectory.empty())
+    // The file or folder asked for before the list existed.
+    const wxString file = std::exchange(m_fileListFile, wxString());
+    if (!file.empty())
+        GoToDirectory(file);
+    else if (!m_fileListDirectory.empty())
         m_fileList->ShowFolder(m_fileListDirectory, m_fileList->GetCurrentFilter(), true);
-    if (!m_fileListFile.empty()) m_fileList->SelectFile(m_fileListFile);
-    m_fileListFile.clear();
     return m_fileList;
 }
 

@@ -61,8 +61,8 @@ void Vx_MainFrame::OnOutputPageChanged(wxAuiNotebookEvent& event) {
     const Vx_SearchInFilesOutput* page = GetCurrentSearchPage();
     const wxString folder = page ? page->GetBasePath() : wxString();
     const wxString caption = folder.empty() ? _("Output") : _("Search Path: ") + folder;
-    // A layout pass only for a new caption (the pages being made select
-    // their first one).
+    // A layout pass only for a new caption: pages that searched nothing
+    // share one.
     wxAuiPaneInfo& pane = m_manager.GetPane("Output");
     if (pane.caption != caption) {
         pane.Caption(caption);

@@ -79,6 +79,14 @@ protected:
 </VexmirSyntaxStyle>)");
     }
 
+    // The C++ syntax with folding on open.
+    void WriteFoldingCppSyntax() {
+        m_dir.Write("cpp.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+<VexmirSyntax version="1" name="C++">
+  <Lexer name="Cpp" value="3" filemask="*.cpp" />
+  <Options><Default><General FoldAllOnOpen="1" /></Default></Options>
+</VexmirSyntax>)");
+    }
     void StartWithPackages() {
         Vx_SyntaxThemePackage::LoadPackageList(*g_config);
         CreateFrame();
@@ -123,11 +131,7 @@ TEST_F(SyntaxMenuTest, FilesGetTheirSyntaxAndTheMenusFollowTheActiveEditor) {
 }
 
 TEST_F(SyntaxMenuTest, FoldingOnOpenFollowsTheOptionsOfTheFilesSyntax) {
-    m_dir.Write("cpp.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
-<VexmirSyntax version="1" name="C++">
-  <Lexer name="Cpp" value="3" filemask="*.cpp" />
-  <Options><Default><General FoldAllOnOpen="1" /></Default></Options>
-</VexmirSyntax>)");
+    WriteFoldingCppSyntax();
     StartWithPackages();
     m_frame->OpenFile(File("a.cpp", "int f() {\n    return 1;\n}\n"), true);
     Vx_Edit* folded = m_frame->GetCurrentEditor();
@@ -142,11 +146,7 @@ TEST_F(SyntaxMenuTest, FoldingOnOpenFollowsTheOptionsOfTheFilesSyntax) {
 // A file of a batch folds when it is first shown; a position given with it
 // stays in sight.
 TEST_F(SyntaxMenuTest, APositionGivenInABatchStaysInSightWhenItsFileFoldsOnOpen) {
-    m_dir.Write("cpp.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
-<VexmirSyntax version="1" name="C++">
-  <Lexer name="Cpp" value="3" filemask="*.cpp" />
-  <Options><Default><General FoldAllOnOpen="1" /></Default></Options>
-</VexmirSyntax>)");
+    WriteFoldingCppSyntax();
     StartWithPackages();
     const wxString first = File("a.cpp", "int f() {\n    return 1;\n}\nint g() {\n    return 2;\n}\n");
     wxArrayString batch;
