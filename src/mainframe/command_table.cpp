@@ -93,8 +93,7 @@ void AppendAll(wxMenu* menu, std::initializer_list<Item> items) {
 }
 
 // clang-format off
-wxMenu* BuildFileMenu(wxMenu*& recentFiles) {
-    auto* menu = new wxMenu;
+void FillFileMenu(wxMenu* menu, wxMenu*& recentFiles) {
     AppendAll(menu, {
         {Vx_Cmd::kNew, wxTRANSLATE("&New"), "Ctrl-N", wxTRANSLATE("Create a new file"), Kind::Normal},
         kSeparator,
@@ -115,11 +114,9 @@ wxMenu* BuildFileMenu(wxMenu*& recentFiles) {
         kSeparator,
         {Vx_Cmd::kExit, wxTRANSLATE("E&xit"), "Alt-F4", wxTRANSLATE("Quit"), Kind::Normal},
     });
-    return menu;
 }
 
-wxMenu* BuildEditMenu() {
-    auto* menu = new wxMenu;
+void FillEditMenu(wxMenu* menu) {
     AppendAll(menu, {
         {Vx_Cmd::kUndo, wxTRANSLATE("&Undo"), "Ctrl-Z", wxTRANSLATE("Undo the last action"), Kind::Normal},
         {Vx_Cmd::kRedo, wxTRANSLATE("&Redo"), "Ctrl-Y", wxTRANSLATE("Redo the previously undone action"), Kind::Normal},
@@ -151,11 +148,9 @@ wxMenu* BuildEditMenu() {
         kSeparator,
         {Vx_Cmd::kReadOnly, wxTRANSLATE("Read only"), "", wxTRANSLATE("Read only"), Kind::Check},
     });
-    return menu;
 }
 
-wxMenu* BuildSearchMenu() {
-    auto* menu = new wxMenu;
+void FillSearchMenu(wxMenu* menu) {
     AppendAll(menu, {
         {Vx_Cmd::kSearchOptions, wxTRANSLATE("&Search Options..."), "", wxTRANSLATE("Show search options window"), Kind::Normal},
         {Vx_Cmd::kFind, wxTRANSLATE("&Find..."), "Ctrl-F", wxTRANSLATE("Find a string"), Kind::Normal},
@@ -178,11 +173,9 @@ wxMenu* BuildSearchMenu() {
         {Vx_Cmd::kPreviousBookmark, wxTRANSLATE("Previous bookmark"), "Shift-F2", wxTRANSLATE("Previous bookmark"), Kind::Normal},
         {Vx_Cmd::kClearBookmarks, wxTRANSLATE("Clear all bookmarks"), "", wxTRANSLATE("Clear all bookmarks"), Kind::Normal},
     });
-    return menu;
 }
 
-wxMenu* BuildViewMenu() {
-    auto* menu = new wxMenu;
+void FillViewMenu(wxMenu* menu) {
     auto* showsHides = new wxMenu;
     auto* toolbars = new wxMenu;
     AppendAll(toolbars, {
@@ -223,11 +216,9 @@ wxMenu* BuildViewMenu() {
         {Vx_Cmd::kFoldBlock, wxTRANSLATE("Fold current block"), "", wxTRANSLATE("Fold current block"), Kind::Normal},
         {Vx_Cmd::kUnfoldBlock, wxTRANSLATE("Unfold current block"), "", wxTRANSLATE("Unfold current block"), Kind::Normal},
     });
-    return menu;
 }
 
-wxMenu* BuildFormatMenu(wxMenu*& encoding) {
-    auto* menu = new wxMenu;
+void FillFormatMenu(wxMenu* menu, wxMenu*& encoding) {
     AppendAll(menu, {
         {Vx_Cmd::kConvertDos, wxTRANSLATE("Convert to Windows Format"), "", wxTRANSLATE("Convert the file format to DOS format"), Kind::Normal},
         {Vx_Cmd::kConvertUnix, wxTRANSLATE("Convert to UNIX Format"), "", wxTRANSLATE("Convert the file format to UNIX format"), Kind::Normal},
@@ -249,11 +240,9 @@ wxMenu* BuildFormatMenu(wxMenu*& encoding) {
     menu->Append(Vx_Cmd::kEncodingMenu, _("File encoding"), encoding);
     menu->AppendSeparator();
     // The encoding history appends its entries here (ids from 6079).
-    return menu;
 }
 
-wxMenu* BuildSyntaxMenu(wxMenu*& theme, wxMenu*& style, wxMenu*& syntaxList) {
-    auto* menu = new wxMenu;
+void FillSyntaxMenu(wxMenu* menu, wxMenu*& theme, wxMenu*& style, wxMenu*& syntaxList) {
     theme = new wxMenu;
     const int themeCount = std::min(static_cast<int>(Vx_SyntaxThemePackage::s_packages.size()),
                                     Vx_Cmd::kThemeLast - Vx_Cmd::kThemeFirst + 1);
@@ -274,7 +263,6 @@ wxMenu* BuildSyntaxMenu(wxMenu*& theme, wxMenu*& style, wxMenu*& syntaxList) {
     menu->Append(Vx_Cmd::kSyntaxMenu, _("Syntax"), syntaxList);
     menu->AppendSeparator();
     // The syntax history appends its entries here (ids from 6760).
-    return menu;
 }
 
 wxMenu* BuildNotebookTabPopup() {
@@ -339,37 +327,41 @@ wxBitmap GetCommandIcon(int id, bool toolSize) {
 
 Vx_CommandMenus BuildCommandMenus() {
     Vx_CommandMenus menus;
-    menus.file = BuildFileMenu(menus.recentFiles);
-    menus.edit = BuildEditMenu();
-    menus.search = BuildSearchMenu();
-    menus.view = BuildViewMenu();
-    menus.format = BuildFormatMenu(menus.encoding);
-    menus.syntax = BuildSyntaxMenu(menus.theme, menus.style, menus.syntaxList);
-    menus.tools = new wxMenu;
-    Append(menus.tools, {Vx_Cmd::kPreferences, wxTRANSLATE("Preferences..."), "", "", Kind::Normal});
-    menus.window = new wxMenu;
-    Append(menus.window, {Vx_Cmd::kPreviousWindow, wxTRANSLATE("&Previous window"), "",
-                          wxTRANSLATE("Activate the previous window"), Kind::Normal});
-    Append(menus.window, {Vx_Cmd::kNextWindow, wxTRANSLATE("&Next window"), "",
-                          wxTRANSLATE("Activate the next window"), Kind::Normal});
-    menus.help = new wxMenu;
-    Append(menus.help, {Vx_Cmd::kAbout, wxTRANSLATE("&About"), "", "", Kind::Normal});
-
     menus.menuBar = new wxMenuBar;
-    menus.menuBar->Append(menus.file, _("&File"));
-    menus.menuBar->Append(menus.edit, _("&Edit"));
-    menus.menuBar->Append(menus.search, _("&Search"));
-    menus.menuBar->Append(menus.view, _("&View"));
-    menus.menuBar->Append(menus.format, _("For&mat"));
-    menus.menuBar->Append(menus.syntax, _("Synt&ax"));
-    menus.menuBar->Append(menus.tools, _("&Tools"));
-    menus.menuBar->Append(menus.window, _("&Window"));
-    menus.menuBar->Append(menus.help, _("&Help"));
-
+    auto add = [&menus](wxMenu*& menu, const wxString& title) {
+        menu = new wxMenu;
+        menus.menuBar->Append(menu, title);
+    };
+    add(menus.file, _("&File"));
+    add(menus.edit, _("&Edit"));
+    add(menus.search, _("&Search"));
+    add(menus.view, _("&View"));
+    add(menus.format, _("For&mat"));
+    add(menus.syntax, _("Synt&ax"));
+    add(menus.tools, _("&Tools"));
+    add(menus.window, _("&Window"));
+    add(menus.help, _("&Help"));
     menus.notebookTabPopup = BuildNotebookTabPopup();
     menus.stripTabPopup = BuildStripTabPopup();
     menus.editorPopup = BuildEditorPopup();
     return menus;
+}
+
+void FillCommandMenus(Vx_CommandMenus& menus) {
+    if (menus.filled) return;
+    menus.filled = true;
+    FillFileMenu(menus.file, menus.recentFiles);
+    FillEditMenu(menus.edit);
+    FillSearchMenu(menus.search);
+    FillViewMenu(menus.view);
+    FillFormatMenu(menus.format, menus.encoding);
+    FillSyntaxMenu(menus.syntax, menus.theme, menus.style, menus.syntaxList);
+    Append(menus.tools, {Vx_Cmd::kPreferences, wxTRANSLATE("Preferences..."), "", "", Kind::Normal});
+    Append(menus.window, {Vx_Cmd::kPreviousWindow, wxTRANSLATE("&Previous window"), "",
+                          wxTRANSLATE("Activate the previous window"), Kind::Normal});
+    Append(menus.window, {Vx_Cmd::kNextWindow, wxTRANSLATE("&Next window"), "",
+                          wxTRANSLATE("Activate the next window"), Kind::Normal});
+    Append(menus.help, {Vx_Cmd::kAbout, wxTRANSLATE("&About"), "", "", Kind::Normal});
 }
 
 namespace {

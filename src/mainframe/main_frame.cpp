@@ -211,6 +211,10 @@ void Vx_MainFrame::CreateMenusAndBars() {
     m_stripTabPopup.reset(m_menus->stripTabPopup);
     m_editorPopup.reset(m_menus->editorPopup);
     SetMenuBar(m_menus->menuBar);
+    // The bar shows its titles from the start; the items (several hundred
+    // with the encodings, some with pictures) are made once the window is
+    // up, or as soon as something needs them.
+    CallAfter([this] { EnsureMenuItems(); });
 
     m_mainToolBar =
         new wxToolBar(this, Vx_Cmd::kMainToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
@@ -237,14 +241,20 @@ void Vx_MainFrame::CreateMenusAndBars() {
     m_recentFiles->SetSameEntry(IsSameFilePath);
     m_encodingHistory = std::make_unique<HistoryList>(kHistoryCapacity);
     m_syntaxHistory = std::make_unique<HistoryList>(kHistoryCapacity);
+    if (Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage)
+        package->LoadSyntaxHistory(*m_syntaxHistory);
+}
+
+void Vx_MainFrame::EnsureMenuItems() {
+    if (m_menus->filled) return;
+    FillCommandMenus(*m_menus);
+    // The histories go below the items, as they stand by now.
     m_recentFilesMenu =
         std::make_unique<HistoryMenu>(*m_recentFiles, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
     m_encodingHistoryMenu =
         std::make_unique<HistoryMenu>(*m_encodingHistory, m_menus->format, Vx_Cmd::kEncodingHistoryFirst);
     m_syntaxHistoryMenu =
         std::make_unique<HistoryMenu>(*m_syntaxHistory, m_menus->syntax, Vx_Cmd::kSyntaxHistoryFirst);
-    if (Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage)
-        package->LoadSyntaxHistory(*m_syntaxHistory);
 }
 
 void Vx_MainFrame::AddPanes() {
@@ -413,9 +423,11 @@ void Vx_MainFrame::OnViewCommand(wxCommandEvent& event) {
             return;
         case Vx_Cmd::kFullScreen:
             ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_ALL);
+            EnsureMenuItems();
             GetMenuBar()->Check(Vx_Cmd::kFullScreen, IsFullScreen());
             return;
         case Vx_Cmd::kStayOnTop: {
+            EnsureMenuItems();
             const bool onTop = GetMenuBar()->IsChecked(Vx_Cmd::kStayOnTop);
             long style = GetWindowStyleFlag();
             SetWindowStyleFlag(onTop ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);

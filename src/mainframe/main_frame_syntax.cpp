@@ -94,6 +94,7 @@ void Vx_MainFrame::SwitchSyntaxPackage(int n) {
     if (!g_config || n == Vx_SyntaxThemePackage::s_currentPackageIndex) return;
     if (!Vx_SyntaxThemePackage::SwitchPackage(n, *g_config, m_syntaxHistory.get())) return;
     Vx_SyntaxThemePackage& package = *Vx_SyntaxThemePackage::s_currentPackage;
+    EnsureMenuItems();
     m_menus->theme->Check(kThemeFirst + n, true);
 
     // New Style and Syntax submenus in place of the old ones.

@@ -150,7 +150,14 @@ TEST_F(FrameLayoutTest, SettingsWrittenAtCloseAndEncodingHistoryCapped) {
     // Read in stored order, each added to the front: the last read is newest.
     EXPECT_EQ(history.GetKey(0), std::min(known, 9) - 1);
     EXPECT_EQ(history.GetEntry(0), GetEncodingDescription(history.GetKey(0)));
-    EXPECT_TRUE(m_frame->GetMenuBar()->FindItem(Vx_Cmd::kEncodingHistoryFirst));
+    // The menus' items are made after the window is up, when the history
+    // has long been read: it still follows the Format menu's own items.
+    wxMenu* format = m_frame->GetMenuBar()->GetMenu(4);
+    const size_t items = format->GetMenuItemCount();
+    ASSERT_GT(items, history.GetCount());
+    EXPECT_EQ(format->FindItemByPosition(0)->GetId(), Vx_Cmd::kConvertDos);
+    EXPECT_EQ(format->FindItemByPosition(items - history.GetCount())->GetId(), Vx_Cmd::kEncodingHistoryFirst);
+    EXPECT_EQ(format->FindItemByPosition(items - history.GetCount() - 1)->GetKind(), wxITEM_SEPARATOR);
 
     ASSERT_TRUE(CloseFrame());
     g_config->SetPath("/MainFrame");
