@@ -265,8 +265,7 @@ void FillSyntaxMenu(wxMenu* menu, wxMenu*& theme, wxMenu*& style, wxMenu*& synta
     // The syntax history appends its entries here (ids from 6760).
 }
 
-wxMenu* BuildNotebookTabPopup() {
-    auto* menu = new wxMenu;
+void FillNotebookTabPopup(wxMenu* menu) {
     AppendAll(menu, {
         {Vx_Cmd::kClosePage, wxTRANSLATE("Close Page"), "", wxTRANSLATE("Close the Page"), Kind::Normal},
         {Vx_Cmd::kClose, wxTRANSLATE("Close file"), "", wxTRANSLATE("Close the file"), Kind::Normal},
@@ -275,11 +274,9 @@ wxMenu* BuildNotebookTabPopup() {
         {Vx_Cmd::kGoToCurrentDir, wxTRANSLATE("Go to current dir"), "", wxTRANSLATE("Go to current dir"), Kind::Normal},
         {Vx_Cmd::kReadOnly, wxTRANSLATE("Read only"), "", wxTRANSLATE("Read only"), Kind::Check},
     });
-    return menu;
 }
 
-wxMenu* BuildStripTabPopup() {
-    auto* menu = new wxMenu;
+void FillStripTabPopup(wxMenu* menu) {
     AppendAll(menu, {
         {Vx_Cmd::kClose, wxTRANSLATE("Close file"), "", wxTRANSLATE("Close the file"), Kind::Normal},
         {Vx_Cmd::kSave, wxTRANSLATE("Save"), "", wxTRANSLATE("Save the file"), Kind::Normal},
@@ -287,11 +284,9 @@ wxMenu* BuildStripTabPopup() {
         {Vx_Cmd::kGoToCurrentDir, wxTRANSLATE("Go to current dir"), "", wxTRANSLATE("Go to current dir"), Kind::Normal},
         {Vx_Cmd::kReadOnly, wxTRANSLATE("Read only"), "", wxTRANSLATE("Read only"), Kind::Check},
     });
-    return menu;
 }
 
-wxMenu* BuildEditorPopup() {
-    auto* menu = new wxMenu;
+void FillEditorPopup(wxMenu* menu) {
     AppendAll(menu, {
         {Vx_Cmd::kCut, wxTRANSLATE("Cut"), "", wxTRANSLATE("Cut the selection and put it on the Clipboard"), Kind::Normal},
         {Vx_Cmd::kCopy, wxTRANSLATE("Copy"), "", wxTRANSLATE("Copy the selection and put it on the Clipboard"), Kind::Normal},
@@ -306,7 +301,6 @@ wxMenu* BuildEditorPopup() {
         kSeparator,
         {Vx_Cmd::kSelectAll, wxTRANSLATE("Select all"), "", wxTRANSLATE("Select all data"), Kind::Normal},
     });
-    return menu;
 }
 // clang-format on
 
@@ -341,9 +335,9 @@ Vx_CommandMenus BuildCommandMenus() {
     add(menus.tools, _("&Tools"));
     add(menus.window, _("&Window"));
     add(menus.help, _("&Help"));
-    menus.notebookTabPopup = BuildNotebookTabPopup();
-    menus.stripTabPopup = BuildStripTabPopup();
-    menus.editorPopup = BuildEditorPopup();
+    menus.notebookTabPopup = new wxMenu;
+    menus.stripTabPopup = new wxMenu;
+    menus.editorPopup = new wxMenu;
     return menus;
 }
 
@@ -362,6 +356,9 @@ void FillCommandMenus(Vx_CommandMenus& menus) {
     Append(menus.window, {Vx_Cmd::kNextWindow, wxTRANSLATE("&Next window"), "",
                           wxTRANSLATE("Activate the next window"), Kind::Normal});
     Append(menus.help, {Vx_Cmd::kAbout, wxTRANSLATE("&About"), "", "", Kind::Normal});
+    FillNotebookTabPopup(menus.notebookTabPopup);
+    FillStripTabPopup(menus.stripTabPopup);
+    FillEditorPopup(menus.editorPopup);
 }
 
 namespace {

@@ -31,16 +31,16 @@ struct Vx_CommandMenus {
     wxMenu* notebookTabPopup = nullptr;
     wxMenu* stripTabPopup = nullptr;
     wxMenu* editorPopup = nullptr;
-    // The menus' items are made by FillCommandMenus; until then the bar's
-    // menus are empty and the submenus above are null.
+    // The items are made by FillCommandMenus; until then the menus and the
+    // popups are empty and the submenus above are null.
     bool filled = false;
 };
 
-// Builds the menu bar with its titles and empty menus, and the popups.
+// Builds the menu bar with its titles, its menus and the popups, all empty.
 Vx_CommandMenus BuildCommandMenus();
-// Fills the bar's menus with their items and submenus, once. The encoding
-// submenu lists the encoding catalogue; the theme submenu lists the syntax
-// theme packages.
+// Fills the bar's menus and the popups with their items and submenus, once.
+// The encoding submenu lists the encoding catalogue; the theme submenu lists
+// the syntax theme packages.
 void FillCommandMenus(Vx_CommandMenus& menus);
 // The label text of a menu item: label, then a tab and the accelerator.
 wxString MakeMenuText(const wxString& label, const char* accelerator);

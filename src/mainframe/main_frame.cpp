@@ -211,9 +211,10 @@ void Vx_MainFrame::CreateMenusAndBars() {
     m_stripTabPopup.reset(m_menus->stripTabPopup);
     m_editorPopup.reset(m_menus->editorPopup);
     SetMenuBar(m_menus->menuBar);
-    // The bar shows its titles from the start; the items (several hundred
-    // with the encodings, some with pictures) are made once the window is
-    // up, or as soon as something needs them.
+
+    // The bar shows its titles from the start; the items of its menus and
+    // of the popups (several hundred with the encodings, some with
+    // pictures) are made once the window is up, or when first needed.
     CallAfter([this] { EnsureMenuItems(); });
 
     m_mainToolBar =

@@ -260,7 +260,8 @@ private:
     void CreateDirectoryPanel();
     void EnsureBrowserToolBar();
     void CreateMenusAndBars();
-    // Fills the menu bar's menus and attaches the history menus, once.
+    // Fills the menu bar's menus and the popups and attaches the history
+    // menus, once.
     void EnsureMenuItems();
     void AddPanes();
     void ChooseInitialDirectory();

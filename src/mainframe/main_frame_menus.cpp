@@ -112,6 +112,7 @@ void Vx_MainFrame::OnRecentFile(wxCommandEvent& event) {
 }
 
 void Vx_MainFrame::ShowPopup(wxMenu* menu) {
+    EnsureMenuItems();
     if (m_popupHook) {
         m_popupHook(menu);
         return;
