@@ -2,11 +2,11 @@
 // settings, registering the shipped packages on a first start, switching the
 // current package and saving at the end.
 #include <wx/dir.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "config/app_paths.h"
 #include "config/config.h"
@@ -21,21 +21,27 @@ const char* const kFirstPackageName = "Light";
 
 // Copies every file below `from` into the same place below `to`, leaving
 // files that are already there alone (they may be the user's own edits).
-// False when a file could not be copied.
+// False when a file could not be copied. Each folder is made once and each
+// file copied by the kernel: this runs at a first start, before the window.
 bool CopyMissingFiles(const wxString& from, const wxString& to) {
-    wxArrayString files;
-    wxDir::GetAllFiles(from, &files, wxString(), wxDIR_FILES | wxDIR_DIRS);
+    namespace fs = std::filesystem;
+    const fs::path source(static_cast<const char*>(from.fn_str()));
+    const fs::path target(static_cast<const char*>(to.fn_str()));
+    std::error_code error;
+    fs::create_directories(target, error);
+    if (error) return false;
     bool ok = true;
-    for (const wxString& file : files) {
-        wxFileName target(file);
-        target.MakeRelativeTo(from);
-        target.MakeAbsolute(to);
-        if (target.FileExists()) continue;
-        if (!wxFileName::Mkdir(target.GetPath(), 0755, wxPATH_MKDIR_FULL) ||
-            !wxCopyFile(file, target.GetFullPath(), false))
-            ok = false;
+    for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
+        const fs::path destination = target / it->path().lexically_relative(source);
+        std::error_code step;
+        if (it->is_directory(step)) {
+            fs::create_directories(destination, step);
+        } else if (it->is_regular_file(step)) {
+            fs::copy_file(it->path(), destination, fs::copy_options::skip_existing, step);
+        }
+        if (step) ok = false;
     }
-    return ok;
+    return ok && !error;
 }
 
 }  // namespace
