@@ -44,6 +44,22 @@ constexpr long kToolBarStyle = wxTB_FLAT | wxTB_NODIVIDER;
 constexpr int kStatusFieldWidths[] = {100, 100, 100, 100, 60, 30};
 constexpr int kStatusFixedWidth = 490;
 
+// The status bar draws only the fields a paint reaches. The caret's field
+// changes at every key, and measuring and drawing every field's text for it
+// was most of the paint.
+class StatusBar : public wxStatusBar {
+public:
+    using wxStatusBar::wxStatusBar;
+
+protected:
+    void DrawField(wxDC& dc, int i, int textHeight) override {
+        wxRect rect;
+        // A field's border lines run one pixel past its rectangle.
+        if (GetFieldRect(i, rect) && GetUpdateRegion().Contains(rect.Inflate(1)) == wxOutRegion) return;
+        wxStatusBar::DrawField(dc, i, textHeight);
+    }
+};
+
 // A tool-bar pane docked at the top, movable only to the top or bottom.
 wxAuiPaneInfo ToolBarPane(const wxString& name, const wxString& caption) {
     return wxAuiPaneInfo()
@@ -100,6 +116,7 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     m_manager.SetManagedWindow(this);
     m_manager.SetFlags(m_manager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     m_manager.SetDockSizeConstraint(0.3, 0.3);
+    m_manager.Bind(wxEVT_PAINT, &Vx_MainFrame::OnManagedPaint, this);
     AddPanes();
 
     m_statusBar->Bind(wxEVT_SIZE, &Vx_MainFrame::OnStatusBarSize, this);
@@ -226,7 +243,7 @@ void Vx_MainFrame::CreateMenusAndBars() {
                                    wxSize(160, -1), 0, nullptr, wxCB_DROPDOWN);
     BuildSearchToolBar(m_searchToolBar, m_searchCombo);
 
-    m_statusBar = new wxStatusBar(this, Vx_Cmd::kStatusBar, wxSTB_DEFAULT_STYLE);
+    m_statusBar = new StatusBar(this, Vx_Cmd::kStatusBar, wxSTB_DEFAULT_STYLE);
     m_statusBar->SetFieldsCount(7);
     bool attach = true;
     if (g_config) attach = Vx_ConfigPath(*g_config, "/MainFrame")->ReadBool("StatusBar", true);
@@ -289,6 +306,20 @@ void Vx_MainFrame::SetStatusWidths() {
 void Vx_MainFrame::OnStatusBarSize(wxSizeEvent& event) {
     SetStatusWidths();
     event.Skip();
+}
+
+void Vx_MainFrame::OnManagedPaint(wxPaintEvent& event) {
+    // The window's own surface shows only between its children: the
+    // manager's sashes, captions, borders and grippers. The toolkit paints
+    // the window under every child that changes (the status bar and the
+    // editor's line at every key), and the manager draws all of its
+    // decorations at every paint, measuring each caption's text: a paint
+    // that falls wholly on children leaves them alone. (The toolkit needs no
+    // paint context to end a paint.)
+    wxRegion uncovered(GetUpdateRegion());
+    for (const wxWindow* child : GetChildren())
+        if (child->IsShown() && !child->IsTopLevel()) uncovered.Subtract(child->GetRect());
+    if (!uncovered.IsEmpty()) event.Skip();
 }
 
 void Vx_MainFrame::ChooseInitialDirectory() {

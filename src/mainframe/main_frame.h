@@ -319,6 +319,9 @@ private:
     void OnActivate(wxActivateEvent& event);
     void OnKeyDown(wxKeyEvent& event) {}
     void OnStatusBarSize(wxSizeEvent& event);
+    // Lets the manager draw its decorations only when the paint shows some
+    // of them.
+    void OnManagedPaint(wxPaintEvent& event);
     void OnDirectorySelected(wxCommandEvent& event);
     void OnOutputPageChanged(wxAuiNotebookEvent& event);
     void OnNotebookPageChanged(wxAuiNotebookEvent& event);

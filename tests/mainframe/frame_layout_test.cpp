@@ -134,6 +134,45 @@ TEST_F(FrameLayoutTest, StayOnTopAndFullScreenAreNotKept) {
     EXPECT_FALSE(m_frame->IsFullScreen());
 }
 
+// The toolkit repaints the window under every child that changes; the pane
+// manager would draw all of its captions and borders each time. Typing
+// changes the editor and the status bar's caret field only: the
+// decorations are drawn again when the layout changes.
+TEST_F(FrameLayoutTest, TypingDrawsNoneOfThePaneDecorations) {
+    CreateFrame();
+    m_frame->OpenFile(File("a.txt", "one\ntwo\n"), true);
+    Vx_Edit* editor = Editor(0);
+    ASSERT_TRUE(editor);
+    // The counters outlive the test: the window goes after it.
+    auto renders = std::make_shared<int>(0), statusPaints = std::make_shared<int>(0);
+    m_frame->GetAuiManager().Bind(wxEVT_AUI_RENDER, [renders](wxAuiManagerEvent& event) {
+        ++*renders;
+        event.Skip();
+    });
+    m_frame->GetStatusBar()->Bind(wxEVT_PAINT, [statusPaints](wxPaintEvent& event) {
+        ++*statusPaints;
+        event.Skip();
+    });
+    editor->SetFocus();
+    editor->AddText("x");  // the first change enables the tools that save and undo
+    // The panes made after the window is up settle first.
+    for (int last = -1; last != *renders;) {
+        last = *renders;
+        PumpEvents(std::chrono::milliseconds(300));
+    }
+    *renders = 0;
+    for (const char* text : {"a", "b", "c"}) {
+        const int before = *statusPaints;
+        editor->AddText(text);
+        ASSERT_TRUE(PumpUntil([&] { return *statusPaints > before; })) << "the caret's field is painted";
+    }
+    EXPECT_TRUE(m_frame->GetStatusBar()->GetStatusText(1).StartsWith("Ln: 1 Col: 5"));
+    EXPECT_EQ(*renders, 0);
+
+    m_frame->RunCommand(Vx_Cmd::kViewFiles);
+    EXPECT_TRUE(PumpUntil([&] { return *renders > 0; }));
+}
+
 TEST_F(FrameLayoutTest, SettingsWrittenAtCloseAndEncodingHistoryCapped) {
     // Eleven known names and one unknown: only the first nine known ones load.
     g_config->SetPath("/EncodingMenuHistory");
