@@ -5,7 +5,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
-#include <wx/snglinst.h>
 #include <wx/utils.h>
 
 #include <cstdint>
@@ -132,24 +131,21 @@ void Vx_App::LoadSettings() {
 }
 
 bool Vx_App::HandOffToRunningInstance(const wxArrayString& files) {
-    m_checker.reset();
+    m_instanceLock.reset();
     const bool singleInstance = Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true);
     if (!singleInstance) return false;
-    wxLogNull noLog;
-    m_checker = std::make_unique<wxSingleInstanceChecker>();
-    if (!m_checker->Create(wxString::Format("%s%s", g_appName, wxGetUserId()))) m_checker.reset();
     const std::string socketPath = HandOffSocketPath();
-    if (m_checker && m_checker->IsAnotherRunning()) {
+    m_instanceLock = std::make_unique<Vx_InstanceLock>();
+    if (m_instanceLock->Acquire(HandOffFolder()) == Vx_InstanceLock::State::kHeldByAnother) {
+        m_instanceLock.reset();
         // A path the hand-off text cannot carry would reach the running
         // instance split in two: such a start runs on its own instead.
         if (CanHandOff(files) &&
             SendToRunningInstance(socketPath, MakeHandOffText(files), kHandOffTimeoutMs)) {
-            m_checker.reset();
             g_handedOff = true;
             return true;
         }
         // Nobody answered: run as a normal instance rather than drop the files.
-        m_checker.reset();
     }
     m_server = std::make_unique<Vx_InstanceServer>([](const wxString& text) {
         if (wxTheApp) wxTheApp->CallAfter([text] { wxGetApp().ReceiveHandOff(text); });
@@ -232,7 +228,7 @@ int Vx_App::OnExit() {
     RemoveTerminateHandler();
     m_modalDialogs.reset();
     m_server.reset();
-    m_checker.reset();
+    m_instanceLock.reset();
     if (g_config) g_config->Save();
     RunExitEntries();
     Vx_SyntaxThemePackage::SavePackagesAndDestroy();

@@ -7,7 +7,7 @@
 #include <memory>
 
 class wxLocale;
-class wxSingleInstanceChecker;
+class Vx_InstanceLock;
 class Vx_InstanceServer;
 class Vx_MainFrame;
 class wxModalDialogHook;
@@ -36,7 +36,7 @@ private:
     void SetUpLocale();
     Vx_MainFrame* CreateMainFrame(const wxArrayString& files);
 
-    std::unique_ptr<wxSingleInstanceChecker> m_checker;
+    std::unique_ptr<Vx_InstanceLock> m_instanceLock;
     std::unique_ptr<wxLocale> m_locale;
     std::unique_ptr<Vx_InstanceServer> m_server;
     // Counts the modal dialogs that are up.

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -110,6 +111,29 @@ std::string HandOffFolder() {
 std::string HandOffSocketPath() {
     std::string folder = HandOffFolder();
     return folder.empty() ? std::string() : folder + "/instance.sock";
+}
+
+Vx_InstanceLock::~Vx_InstanceLock() { Release(); }
+
+Vx_InstanceLock::State Vx_InstanceLock::Acquire(const std::string& folder) {
+    Release();
+    if (folder.empty()) return State::kUnavailable;
+    const std::string path = folder + "/instance.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return State::kUnavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? State::kHeldByAnother : State::kUnavailable;
+    }
+    m_fd = fd;
+    return State::kHeld;
+}
+
+void Vx_InstanceLock::Release() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 Vx_InstanceServer::Vx_InstanceServer(std::function<void(const wxString&)> receive)

@@ -22,6 +22,26 @@ std::string HandOffFolder();
 // The socket path for this user.
 std::string HandOffSocketPath();
 
+// Held by the first instance for as long as it runs: an exclusive lock on a
+// file beside the socket. The kernel drops it when the process ends, however
+// it ends, and nothing is written: no stale lock, no disk flush at start.
+class Vx_InstanceLock {
+public:
+    enum class State { kHeld, kHeldByAnother, kUnavailable };
+
+    Vx_InstanceLock() = default;
+    ~Vx_InstanceLock();
+    Vx_InstanceLock(const Vx_InstanceLock&) = delete;
+    Vx_InstanceLock& operator=(const Vx_InstanceLock&) = delete;
+
+    // Takes the lock in folder (from HandOffFolder; empty: unavailable).
+    State Acquire(const std::string& folder);
+    void Release();
+
+private:
+    int m_fd = -1;
+};
+
 class Vx_InstanceServer {
 public:
     // receive runs on the listening thread with the received text; it must

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -133,6 +135,43 @@ TEST(InstanceChannel, DeliversTextAndRefusesUnsafeFolders) {
     ::rename((runtime.Dir().Path() + "/vexmir").c_str(), (runtime.Dir().Path() + "/old").c_str());
     ASSERT_EQ(::symlink(linked.c_str(), (runtime.Dir().Path() + "/vexmir").c_str()), 0);
     EXPECT_TRUE(HandOffSocketPath().empty());
+}
+
+// One start at a time holds the lock; it is free again when its holder
+// lets go or dies, killed or not.
+TEST(InstanceChannel, TheLockIsHeldByOneStartAndFreedWhenItsHolderGoes) {
+    RuntimeDir runtime;
+    const std::string folder = HandOffFolder();
+    ASSERT_FALSE(folder.empty());
+    Vx_InstanceLock first, second;
+    EXPECT_EQ(first.Acquire(folder), Vx_InstanceLock::State::kHeld);
+    EXPECT_EQ(second.Acquire(folder), Vx_InstanceLock::State::kHeldByAnother);
+    first.Release();
+    EXPECT_EQ(second.Acquire(folder), Vx_InstanceLock::State::kHeld);
+    second.Release();
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Vx_InstanceLock held;
+        const char state = held.Acquire(folder) == Vx_InstanceLock::State::kHeld ? 'y' : 'n';
+        if (::write(ready[1], &state, 1) != 1) _exit(1);
+        for (;;) ::pause();
+    }
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    EXPECT_EQ(state, 'y');
+    EXPECT_EQ(first.Acquire(folder), Vx_InstanceLock::State::kHeldByAnother);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(first.Acquire(folder), Vx_InstanceLock::State::kHeld);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    EXPECT_EQ(second.Acquire(std::string()), Vx_InstanceLock::State::kUnavailable);
+    EXPECT_EQ(second.Acquire(runtime.Dir().Path() + "/no-such-folder"), Vx_InstanceLock::State::kUnavailable);
 }
 
 TEST(InstanceChannel, StaleSocketIsReplacedButNotALiveOneOrAFile) {
