@@ -134,9 +134,11 @@ bool Vx_App::HandOffToRunningInstance(const wxArrayString& files) {
     m_instanceLock.reset();
     const bool singleInstance = Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true);
     if (!singleInstance) return false;
-    const std::string socketPath = HandOffSocketPath();
+    // The folder is checked (and made) once for the lock and the socket.
+    const std::string folder = HandOffFolder();
+    const std::string socketPath = HandOffSocketPath(folder);
     m_instanceLock = std::make_unique<Vx_InstanceLock>();
-    if (m_instanceLock->Acquire(HandOffFolder()) == Vx_InstanceLock::State::kHeldByAnother) {
+    if (m_instanceLock->Acquire(folder) == Vx_InstanceLock::State::kHeldByAnother) {
         m_instanceLock.reset();
         // A path the hand-off text cannot carry would reach the running
         // instance split in two: such a start runs on its own instead.

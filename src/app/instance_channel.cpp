@@ -108,8 +108,7 @@ std::string HandOffFolder() {
     return MakePrivateFolder(folder) ? folder : std::string();
 }
 
-std::string HandOffSocketPath() {
-    std::string folder = HandOffFolder();
+std::string HandOffSocketPath(const std::string& folder) {
     return folder.empty() ? std::string() : folder + "/instance.sock";
 }
 

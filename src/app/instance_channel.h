@@ -19,8 +19,9 @@ constexpr size_t kMaxHandOffBytes = 1 << 20;
 // user's cache folder. Created when missing; empty when it exists but is not
 // safe (not ours, not 0700, a link).
 std::string HandOffFolder();
-// The socket path for this user.
-std::string HandOffSocketPath();
+// The socket path for this user, in folder (from HandOffFolder; empty when
+// the folder is).
+std::string HandOffSocketPath(const std::string& folder = HandOffFolder());
 
 // Held by the first instance for as long as it runs: an exclusive lock on a
 // file beside the socket. The kernel drops it when the process ends, however

@@ -342,8 +342,6 @@ Vx_CommandMenus BuildCommandMenus() {
 }
 
 void FillCommandMenus(Vx_CommandMenus& menus) {
-    if (menus.filled) return;
-    menus.filled = true;
     FillFileMenu(menus.file, menus.recentFiles);
     FillEditMenu(menus.edit);
     FillSearchMenu(menus.search);

@@ -14,6 +14,7 @@ class wxToolBar;
 struct Vx_CommandMenus {
     wxMenuBar* menuBar = nullptr;
     wxMenu* file = nullptr;
+    // The submenus are made with the items (FillCommandMenus), null before.
     wxMenu* recentFiles = nullptr;
     wxMenu* edit = nullptr;
     wxMenu* search = nullptr;
@@ -31,14 +32,12 @@ struct Vx_CommandMenus {
     wxMenu* notebookTabPopup = nullptr;
     wxMenu* stripTabPopup = nullptr;
     wxMenu* editorPopup = nullptr;
-    // The items are made by FillCommandMenus; until then the menus and the
-    // popups are empty and the submenus above are null.
-    bool filled = false;
 };
 
 // Builds the menu bar with its titles, its menus and the popups, all empty.
 Vx_CommandMenus BuildCommandMenus();
-// Fills the bar's menus and the popups with their items and submenus, once.
+// Fills the bar's menus and the popups with their items and submenus; call
+// it once.
 // The encoding submenu lists the encoding catalogue; the theme submenu lists
 // the syntax theme packages.
 void FillCommandMenus(Vx_CommandMenus& menus);

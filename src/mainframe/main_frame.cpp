@@ -264,7 +264,7 @@ void Vx_MainFrame::CreateMenusAndBars() {
 }
 
 void Vx_MainFrame::EnsureMenuItems() {
-    if (m_menus->filled) return;
+    if (m_menus->recentFiles) return;  // made with the items
     FillCommandMenus(*m_menus);
     // The histories go below the items, as they stand by now.
     m_recentFilesMenu =
