@@ -3,7 +3,8 @@
 // UTF-16LE, beside reading the same bytes into a bare wxStyledTextCtrl in one
 // AddTextRaw (modification events off) and writing them back with GetTextRaw
 // and one fwrite. Every case runs in a child process of its own, so that
-// peak memory (VmHWM) of one case does not hide another's.
+// peak memory (VmHWM) of one case does not hide another's; the editor's
+// process brings the toolkit up as the program does.
 //
 // Run: scripts/bench.sh bench_editor [megabytes [runs]]   (default 100 MB, 3 runs)
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/toolkit_environment.h"
 #include "bench_util.h"
 #include "editor/edit.h"
 
@@ -249,6 +251,8 @@ Result Median(int runs, Run run) {
 
 int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[1]) == "--case") {
+        // The editor's process starts the toolkit as the program does.
+        if (std::string(argv[2]) == "edit") PrepareToolkitEnvironment();
         const int code =
             vxbench::RunInEventLoop(argv, [&] { return RunCase(argv[2], argv[3], argv[4], argv[5]); });
         if (code < 0) return 1;

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/toolkit_environment.h"
 
 wxIMPLEMENT_APP_NO_MAIN(Vx_App);
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     // --help and --version answer on the terminal, without a window.
     if (HandleInformationOptions(argc, argv)) return 0;
     RegisterProgramInitEntries();
+    PrepareToolkitEnvironment();
     char** toolkitArgv = KeepCommandLine(argc, argv);
     int status = wxEntry(argc, toolkitArgv);
     return g_handedOff ? 0 : status;

@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/instance_channel.h"
 #include "app/terminate_signal.h"
+#include "app/toolkit_environment.h"
 #include "app/window_placement.h"
 #include "config/app_paths.h"
 #include "config/config.h"
@@ -104,6 +105,7 @@ void Vx_App::CloseOnTerminate() {
 }
 
 bool Vx_App::OnInit() {
+    RestoreToolkitEnvironment();
     m_locale.reset();
     SetAppName(g_appName);
     // Every file name from here on, the settings file's first, maps its

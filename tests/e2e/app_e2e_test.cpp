@@ -11,6 +11,9 @@
 #include "config/config.h"
 #include "support/test_util.h"
 
+// Last: its macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xlib.h>
+
 using vxtest::TempDir;
 using vxtest::VexmirProcess;
 
@@ -143,6 +146,29 @@ TEST(AppEndToEnd, PlacementOffEveryDisplayIsShownOnOneAndStaysStoredUntilTheWind
         EXPECT_LE(written->ReadInt("WindowWidth", INT_MAX), screenWidth);
         EXPECT_LE(written->ReadInt("WindowHeight", INT_MAX), screenHeight);
     }
+}
+
+// The program never draws with OpenGL. The toolkit loads the system's driver
+// (with a software driver, some 50 MB resident) to choose its visuals when it
+// is the first GTK program on a display; the first keeps its choice on the
+// root window for the others. Forgetting that choice makes this start a
+// first one.
+TEST(AppEndToEnd, TheWindowComesUpWithoutAnOpenGLDriverLoaded) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom chosenVisuals = XInternAtom(display, "GDK_VISUALS", True);
+    if (chosenVisuals != None) XDeleteProperty(display, DefaultRootWindow(display), chosenVisuals);
+    XCloseDisplay(display);
+
+    TempDir home;
+    VexmirProcess app(home.Path(), home.Path("Vexmir.xml"));
+    ASSERT_TRUE(app.Start({}));
+    ASSERT_TRUE(app.WaitForWindow());
+    const std::string maps = vxtest::ReadFileBytes("/proc/" + std::to_string(app.Pid()) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    for (const char* driver : {"libGLX_mesa", "libEGL_mesa", "_dri.so"})
+        EXPECT_EQ(maps.find(driver), std::string::npos) << driver;
+    EXPECT_EQ(app.Stop(), 0);
 }
 
 TEST(AppEndToEnd, UnusableSettingsStartWithDefaults) {
