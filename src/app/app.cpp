@@ -83,6 +83,12 @@ private:
 Vx_App::Vx_App() = default;
 Vx_App::~Vx_App() = default;
 
+wxLayoutDirection Vx_App::GetLayoutDirection() const {
+    // Without a catalogue the toolkit's locale stays the "C" one, which it
+    // lays out left to right.
+    return m_locale ? wxApp::GetLayoutDirection() : wxLayout_LeftToRight;
+}
+
 void Vx_App::CloseOnTerminate() {
     // The desktop asks a program to end with SIGTERM (log-out, kill), and
     // kills it when it has not ended a while later. The settings reach the
