@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 #include <cstdint>
@@ -86,7 +87,8 @@ Vx_App::~Vx_App() = default;
 wxLayoutDirection Vx_App::GetLayoutDirection() const {
     // Without a catalogue the toolkit's locale stays the "C" one, which it
     // lays out left to right.
-    return m_locale ? wxApp::GetLayoutDirection() : wxLayout_LeftToRight;
+    if (wxUILocale::GetCurrent().GetLocaleId().GetName().IsSameAs("C", false)) return wxLayout_LeftToRight;
+    return wxApp::GetLayoutDirection();
 }
 
 void Vx_App::CloseOnTerminate() {

@@ -19,10 +19,10 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
-    // Left to right while the program shows its own English texts; with a
-    // catalogue, the direction of its language. The toolkit would find the
-    // first by building its table of several hundred languages when the
-    // first window is made.
+    // Left to right in the toolkit's "C" locale (the program shows its own
+    // English texts); otherwise the toolkit's answer for the locale. The
+    // toolkit would find the first by building its table of several hundred
+    // languages when the first window is made.
     wxLayoutDirection GetLayoutDirection() const override;
 
     // Files handed over by a second start; runs on the GUI thread.
