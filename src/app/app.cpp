@@ -130,7 +130,8 @@ bool Vx_App::OnInit() {
     if (HandOffToRunningInstance(files)) return false;
     InstallTerminationHandling();
     SetUpLocale();
-    Vx_SyntaxThemePackage::LoadPackageList(*g_config);
+    // Read when first needed: at the latest once the window is up.
+    Vx_SyntaxThemePackage::DeferPackageList(*g_config);
     RunInitEntries();
     return CreateMainFrame(files) != nullptr;
 }

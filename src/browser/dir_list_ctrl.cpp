@@ -150,6 +150,7 @@ void Vx_DirListCtrl::LoadFilters(Vx_Config& config) {
 }
 
 void Vx_DirListCtrl::AddSyntaxFilters() {
+    Vx_SyntaxThemePackage::EnsurePackageList();
     const Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
     if (!package) return;
     std::vector<std::pair<wxString, wxString>> pairs;

@@ -12,6 +12,7 @@ namespace {
 constexpr int kClearedRevision = -1;
 
 Vx_SyntaxThemePackage* CurrentPackage() {
+    Vx_SyntaxThemePackage::EnsurePackageList();
     Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
     if (package && !package->IsLoaded()) package->Load(false);
     return package;

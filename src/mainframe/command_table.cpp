@@ -243,6 +243,7 @@ void FillFormatMenu(wxMenu* menu, wxMenu*& encoding) {
 }
 
 void FillSyntaxMenu(wxMenu* menu, wxMenu*& theme, wxMenu*& style, wxMenu*& syntaxList) {
+    Vx_SyntaxThemePackage::EnsurePackageList();
     theme = new wxMenu;
     const int themeCount = std::min(static_cast<int>(Vx_SyntaxThemePackage::s_packages.size()),
                                     Vx_Cmd::kThemeLast - Vx_Cmd::kThemeFirst + 1);

@@ -102,7 +102,7 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     // fifth of the start-up of a window that shows them only afterwards.
     m_fileListPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 150), wxNO_BORDER);
     m_fileListPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
-    CallAfter([this] { GetFileList(); });
+    AfterStart([this] { GetFileList(); });
     CreateDirectoryPanel();
 
     SetTitle(g_appName);
@@ -111,7 +111,7 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     CreateMenusAndBars();
     // The find dialog takes tens of milliseconds to build: it is made once
     // the window is up, unless a command wants it sooner.
-    CallAfter([this] { EnsureFindDialog(); });
+    AfterStart([this] { EnsureFindDialog(); });
 
     m_manager.SetManagedWindow(this);
     m_manager.SetFlags(m_manager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
@@ -145,6 +145,12 @@ Vx_MainFrame::~Vx_MainFrame() {
     if (m_manager.GetManagedWindow()) m_manager.UnInit();
 }
 
+void Vx_MainFrame::AfterStart(std::function<void()> step) {
+    CallAfter([this, step = std::move(step)] {
+        if (!m_windowClosed) step();
+    });
+}
+
 void Vx_MainFrame::CreateNotebooks() {
     m_notebook =
         new Vx_eAuiNotebook(this, Vx_Cmd::kDocumentNotebook, wxPoint(0, 29), wxSize(392, 320),
@@ -161,18 +167,18 @@ void Vx_MainFrame::CreateNotebooks() {
     // window is up, or at their first use.
     m_outputPanel = new wxPanel(this, wxID_ANY, wxPoint(0, 29), wxSize(392, 320), wxNO_BORDER);
     m_outputPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
-    CallAfter([this] { EnsureSearchPages(); });
+    AfterStart([this] { EnsureSearchPages(); });
 }
 
 void Vx_MainFrame::CreateDirectoryPanel() {
     m_directoryPanel =
         new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     m_directoryPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
-    CallAfter([this] { EnsureBrowserToolBar(); });
+    AfterStart([this] { EnsureBrowserToolBar(); });
     // The folder tree is made once the window is up (or when it is asked
     // for sooner): making it reads the icon theme and the system's whole
     // file type database, which would hold back the first window.
-    CallAfter([this] { GetDirectoryTree(); });
+    AfterStart([this] { GetDirectoryTree(); });
 }
 
 void Vx_MainFrame::EnsureBrowserToolBar() {
@@ -232,7 +238,7 @@ void Vx_MainFrame::CreateMenusAndBars() {
     // The bar shows its titles from the start; the items of its menus and
     // of the popups (several hundred with the encodings, some with
     // pictures) are made once the window is up, or when first needed.
-    CallAfter([this] { EnsureMenuItems(); });
+    AfterStart([this] { EnsureMenuItems(); });
 
     m_mainToolBar =
         new wxToolBar(this, Vx_Cmd::kMainToolBar, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
@@ -258,14 +264,15 @@ void Vx_MainFrame::CreateMenusAndBars() {
     m_recentFiles = std::make_unique<HistoryList>(kHistoryCapacity);
     m_recentFiles->SetSameEntry(IsSameFilePath);
     m_encodingHistory = std::make_unique<HistoryList>(kHistoryCapacity);
+    // Filled from the current package with the menus' items.
     m_syntaxHistory = std::make_unique<HistoryList>(kHistoryCapacity);
-    if (Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage)
-        package->LoadSyntaxHistory(*m_syntaxHistory);
 }
 
 void Vx_MainFrame::EnsureMenuItems() {
     if (m_menus->recentFiles) return;  // made with the items
     FillCommandMenus(*m_menus);
+    if (Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage)
+        package->LoadSyntaxHistory(*m_syntaxHistory);
     // The histories go below the items, as they stand by now.
     m_recentFilesMenu =
         std::make_unique<HistoryMenu>(*m_recentFiles, m_menus->recentFiles, Vx_Cmd::kRecentFirst);
@@ -416,8 +423,10 @@ void Vx_MainFrame::SaveSettings() {
         m_recentFiles->Save(config);
     }
     SaveEncodingHistory();
-    if (Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage)
-        package->SaveSyntaxHistory(*m_syntaxHistory);
+    // A history never read (the window closed before its menus were
+    // filled) leaves the package's as it is.
+    Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
+    if (package && m_syntaxHistoryMenu) package->SaveSyntaxHistory(*m_syntaxHistory);
     Vx_ConfigPath(config, "/EncodingReload")->WriteBool("reload", m_reloadMode);
     Vx_ConfigPath openFiles(config, "/ReloadFiles");
     SaveOpenFiles(m_notebook, config);

@@ -256,6 +256,9 @@ public:
 
 private:
     // Construction steps.
+    // Runs a step the first window does without once the window is up,
+    // unless it closed before (the panes are gone by then).
+    void AfterStart(std::function<void()> step);
     void CreateNotebooks();
     void CreateDirectoryPanel();
     void EnsureBrowserToolBar();

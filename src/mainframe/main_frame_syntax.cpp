@@ -65,6 +65,7 @@ void Vx_MainFrame::OnSyntaxCommand(wxCommandEvent& event) {
 }
 
 void Vx_MainFrame::OnUpdateSyntaxCommand(wxUpdateUIEvent& event) {
+    Vx_SyntaxThemePackage::EnsurePackageList();
     const int id = event.GetId();
     const Vx_Edit* editor = m_currentEditor;
     if (id == kStyleMenu) {
@@ -91,10 +92,11 @@ void Vx_MainFrame::OnUpdateSyntaxCommand(wxUpdateUIEvent& event) {
 }
 
 void Vx_MainFrame::SwitchSyntaxPackage(int n) {
+    // The outgoing package saves the syntax history: it must have been read.
+    EnsureMenuItems();
     if (!g_config || n == Vx_SyntaxThemePackage::s_currentPackageIndex) return;
     if (!Vx_SyntaxThemePackage::SwitchPackage(n, *g_config, m_syntaxHistory.get())) return;
     Vx_SyntaxThemePackage& package = *Vx_SyntaxThemePackage::s_currentPackage;
-    EnsureMenuItems();
     m_menus->theme->Check(kThemeFirst + n, true);
 
     // New Style and Syntax submenus in place of the old ones.

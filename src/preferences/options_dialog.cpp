@@ -181,6 +181,7 @@ std::vector<Vx_VexmirOptionsDlg::BoolOption> Vx_VexmirOptionsDlg::BoolOptions() 
 }
 
 Vx_SyntaxDef* Vx_VexmirOptionsDlg::EditedSyntax() {
+    Vx_SyntaxThemePackage::EnsurePackageList();
     Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
     if (!package) return nullptr;
     if (!package->IsLoaded()) package->Load(false);
@@ -264,6 +265,7 @@ void Vx_VexmirOptionsDlg::StoreApplicationOptions() {
 void Vx_VexmirOptionsDlg::Store(bool allSyntaxes) {
     m_storeProblems.clear();
     StoreApplicationOptions();
+    Vx_SyntaxThemePackage::EnsurePackageList();
     Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
     Vx_SyntaxDef* edited = EditedSyntax();
     std::vector<Vx_SyntaxDef*> changed;

@@ -82,7 +82,16 @@ bool RegisterBundledPackages(Vx_Config& config, const wxString& dataDir, const w
     return true;
 }
 
+Vx_Config* Vx_SyntaxThemePackage::s_deferredList = nullptr;
+
+void Vx_SyntaxThemePackage::DeferPackageList(Vx_Config& config) { s_deferredList = &config; }
+
+void Vx_SyntaxThemePackage::EnsurePackageList() {
+    if (Vx_Config* config = s_deferredList) LoadPackageList(*config);
+}
+
 void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config) {
+    s_deferredList = nullptr;
     s_packages.clear();
     bool named = false;
     {
@@ -124,6 +133,7 @@ bool Vx_SyntaxThemePackage::SwitchPackage(int n, Vx_Config& config, const Histor
 }
 
 void Vx_SyntaxThemePackage::SavePackagesAndDestroy() {
+    s_deferredList = nullptr;  // never read: nothing to save
     if (Vx_SyntaxThemePackage* current = s_currentPackage) {
         if (current->m_syntaxes) current->m_syntaxes->SaveAllChanged(true);
         current->Save();

@@ -86,6 +86,13 @@ public:
     // shipped packages are copied where the user can write and registered
     // (a lone "None" package when there are none).
     static void LoadPackageList(Vx_Config& config);
+    // Leaves LoadPackageList(config) to the first EnsurePackageList: the
+    // first window shows nothing of the packages, and a first start copies
+    // the shipped ones. The config must outlive that call.
+    static void DeferPackageList(Vx_Config& config);
+    // Runs a deferred LoadPackageList, once; nothing when none is pending.
+    // Everything that reads the list or the current package calls it first.
+    static void EnsurePackageList();
     // Makes package n current: the outgoing one saves its syntax history,
     // its changed syntax files and itself; the settings name the new one,
     // which is loaded. False when n is not a package.
@@ -95,6 +102,8 @@ public:
     static void SavePackagesAndDestroy();
 
 private:
+    static Vx_Config* s_deferredList;
+
     std::unique_ptr<Vx_SyntaxDefList> m_syntaxes;
     std::unique_ptr<Vx_SyntaxStyleList> m_styles;
     std::unique_ptr<Vx_Config> m_config;

@@ -239,6 +239,21 @@ TEST_F(SyntaxMenuTest, TheSyntaxHistoryKeepsOneEntryPerSyntaxAndComesBackByName)
     ASSERT_EQ(2u, restored.GetCount());
     EXPECT_EQ("C++", restored.GetEntry(0));
     EXPECT_EQ("Plain", restored.GetEntry(1));
+
+    // The history is read with the menus, once the window is up. A window
+    // closed before that (its package read for a file all the same) leaves
+    // the stored history as it is.
+    ASSERT_TRUE(CloseFrame());
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    const std::string stored = m_dir.Read("one.xml");
+    Vx_SyntaxThemePackage::DeferPackageList(*g_config);
+    m_frame = new Vx_MainFrame(nullptr, 1, "Vexmir", wxDefaultPosition, wxSize(1000, 700),
+                               wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
+    m_frame->OpenFile(File("e.cpp", "e\n"), true);
+    EXPECT_EQ("C++", m_frame->GetCurrentEditor()->GetSyntaxDescription());
+    ASSERT_TRUE(CloseFrame());
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    EXPECT_EQ(stored, m_dir.Read("one.xml"));
 }
 
 TEST_F(SyntaxMenuTest, SwitchingPackagesRestylesEveryEditorAndIsRemembered) {

@@ -570,6 +570,56 @@ TEST(PackageListTest, TheLastPackageWithTheCurrentNameBecomesCurrent) {
     EXPECT_EQ(0, Vx_SyntaxThemePackage::s_currentPackageIndex);
 }
 
+// The program defers the list until something needs it (the first window
+// shows nothing of it): nothing is read before, and it is read only once.
+TEST(PackageListTest, ADeferredListIsReadAtItsFirstUseAndOnlyThen) {
+    PackageListGuard guard;
+    TempDir dir;
+    dir.Write("q.xml", XmlHeader() + "<SyntaxThemePackage version=\"1\" />");
+    Vx_Config settings("Vexmir");
+    {
+        Vx_ConfigPath list(settings, "/Options/Global/SyntaxThemePackage");
+        settings.WriteString("name", "Q");
+        Vx_ConfigIterator it;
+        for (const char* name : {"P", "Q"}) {
+            settings.AppendChild("SyntaxPackage", it);
+            Vx_ConfigPath entry(settings, it);
+            settings.WriteString("name", name);
+            settings.WriteString("path", Wx(dir.Path(std::string(name) == "P" ? "p.xml" : "q.xml")));
+        }
+    }
+    Vx_SyntaxThemePackage::DeferPackageList(settings);
+    EXPECT_TRUE(Vx_SyntaxThemePackage::s_packages.empty());
+    EXPECT_EQ(nullptr, Vx_SyntaxThemePackage::s_currentPackage);
+    Vx_SyntaxThemePackage::EnsurePackageList();
+    ASSERT_EQ(2u, Vx_SyntaxThemePackage::s_packages.size());
+    EXPECT_EQ(1, Vx_SyntaxThemePackage::s_currentPackageIndex);
+    EXPECT_TRUE(Vx_SyntaxThemePackage::s_currentPackage->IsLoaded());
+
+    // A later use finds the list as the user left it, not read again.
+    ASSERT_TRUE(Vx_SyntaxThemePackage::SwitchPackage(0, settings, nullptr));
+    Vx_SyntaxThemePackage::EnsurePackageList();
+    EXPECT_EQ(0, Vx_SyntaxThemePackage::s_currentPackageIndex);
+
+    // Never read before the end: the end neither reads nor writes it (a
+    // package read from a missing file would be written as a new one).
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    Vx_Config unread("Vexmir");
+    {
+        Vx_ConfigPath list(unread, "/Options/Global/SyntaxThemePackage");
+        Vx_ConfigIterator it;
+        unread.AppendChild("SyntaxPackage", it);
+        Vx_ConfigPath entry(unread, it);
+        unread.WriteString("name", "R");
+        unread.WriteString("path", Wx(dir.Path("r.xml")));
+    }
+    Vx_SyntaxThemePackage::DeferPackageList(unread);
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    Vx_SyntaxThemePackage::EnsurePackageList();
+    EXPECT_TRUE(Vx_SyntaxThemePackage::s_packages.empty());
+    EXPECT_FALSE(FileExists(dir.Path("r.xml")));
+}
+
 std::vector<std::pair<wxString, wxString>> RegisteredPackages(Vx_Config& settings) {
     std::vector<std::pair<wxString, wxString>> packages;
     Vx_ConfigPath list(settings, "/Options/Global/SyntaxThemePackage");
