@@ -3,6 +3,7 @@
 // sets, the syntax menu history, the menus and writing the package back.
 #include <wx/menu.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -539,23 +540,26 @@ TEST(SyntaxPackageSaveTest, AnUnchangedPackageIsNotRewrittenAndAMissingOneIsCrea
 
 // --- the package list ------------------------------------------------------------
 
+// Names the current package and lists (name, file in dir) entries in order.
+void WritePackageList(Vx_Config& settings, const char* current, const TempDir& dir,
+                      std::initializer_list<std::pair<const char*, const char*>> packages) {
+    Vx_ConfigPath list(settings, "/Options/Global/SyntaxThemePackage");
+    settings.WriteString("name", current);
+    Vx_ConfigIterator it;
+    for (const auto& [name, file] : packages) {
+        settings.AppendChild("SyntaxPackage", it);
+        Vx_ConfigPath entry(settings, it);
+        settings.WriteString("name", name);
+        settings.WriteString("path", Wx(dir.Path(file)));
+    }
+}
+
 TEST(PackageListTest, TheLastPackageWithTheCurrentNameBecomesCurrent) {
     PackageListGuard guard;
     TempDir dir;
     dir.Write("p2.xml", XmlHeader() + "<SyntaxThemePackage version=\"1\" />");
     Vx_Config settings("Vexmir");
-    {
-        Vx_ConfigPath list(settings, "/Options/Global/SyntaxThemePackage");
-        settings.WriteString("name", "P");
-        Vx_ConfigIterator it;
-        for (const auto& [name, file] :
-             {std::pair<const char*, const char*>{"P", "p1.xml"}, {"Q", "q.xml"}, {"P", "p2.xml"}}) {
-            settings.AppendChild("SyntaxPackage", it);
-            Vx_ConfigPath entry(settings, it);
-            settings.WriteString("name", name);
-            settings.WriteString("path", Wx(dir.Path(file)));
-        }
-    }
+    WritePackageList(settings, "P", dir, {{"P", "p1.xml"}, {"Q", "q.xml"}, {"P", "p2.xml"}});
     Vx_SyntaxThemePackage::LoadPackageList(settings);
     ASSERT_EQ(3u, Vx_SyntaxThemePackage::s_packages.size());
     EXPECT_EQ(2, Vx_SyntaxThemePackage::s_currentPackageIndex);
@@ -577,17 +581,7 @@ TEST(PackageListTest, ADeferredListIsReadAtItsFirstUseAndOnlyThen) {
     TempDir dir;
     dir.Write("q.xml", XmlHeader() + "<SyntaxThemePackage version=\"1\" />");
     Vx_Config settings("Vexmir");
-    {
-        Vx_ConfigPath list(settings, "/Options/Global/SyntaxThemePackage");
-        settings.WriteString("name", "Q");
-        Vx_ConfigIterator it;
-        for (const char* name : {"P", "Q"}) {
-            settings.AppendChild("SyntaxPackage", it);
-            Vx_ConfigPath entry(settings, it);
-            settings.WriteString("name", name);
-            settings.WriteString("path", Wx(dir.Path(std::string(name) == "P" ? "p.xml" : "q.xml")));
-        }
-    }
+    WritePackageList(settings, "Q", dir, {{"P", "p.xml"}, {"Q", "q.xml"}});
     Vx_SyntaxThemePackage::DeferPackageList(settings);
     EXPECT_TRUE(Vx_SyntaxThemePackage::s_packages.empty());
     EXPECT_EQ(nullptr, Vx_SyntaxThemePackage::s_currentPackage);
@@ -605,14 +599,7 @@ TEST(PackageListTest, ADeferredListIsReadAtItsFirstUseAndOnlyThen) {
     // package read from a missing file would be written as a new one).
     Vx_SyntaxThemePackage::SavePackagesAndDestroy();
     Vx_Config unread("Vexmir");
-    {
-        Vx_ConfigPath list(unread, "/Options/Global/SyntaxThemePackage");
-        Vx_ConfigIterator it;
-        unread.AppendChild("SyntaxPackage", it);
-        Vx_ConfigPath entry(unread, it);
-        unread.WriteString("name", "R");
-        unread.WriteString("path", Wx(dir.Path("r.xml")));
-    }
+    WritePackageList(unread, "R", dir, {{"R", "r.xml"}});
     Vx_SyntaxThemePackage::DeferPackageList(unread);
     Vx_SyntaxThemePackage::SavePackagesAndDestroy();
     Vx_SyntaxThemePackage::EnsurePackageList();
