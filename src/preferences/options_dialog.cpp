@@ -265,9 +265,8 @@ void Vx_VexmirOptionsDlg::StoreApplicationOptions() {
 void Vx_VexmirOptionsDlg::Store(bool allSyntaxes) {
     m_storeProblems.clear();
     StoreApplicationOptions();
-    Vx_SyntaxThemePackage::EnsurePackageList();
+    Vx_SyntaxDef* edited = EditedSyntax();  // reads the package list first
     Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
-    Vx_SyntaxDef* edited = EditedSyntax();
     std::vector<Vx_SyntaxDef*> changed;
     auto store = [&](Vx_SyntaxDef* syntax) {
         if (!package || !syntax) return;

@@ -22,7 +22,7 @@ const char* const kFirstPackageName = "Light";
 // Copies every file below `from` into the same place below `to`, leaving
 // files that are already there alone (they may be the user's own edits).
 // False when a file could not be copied. Each folder is made once and each
-// file copied by the kernel: this runs at a first start, before the window.
+// file copied by the kernel.
 bool CopyMissingFiles(const wxString& from, const wxString& to) {
     namespace fs = std::filesystem;
     const fs::path source(static_cast<const char*>(from.fn_str()));
