@@ -10,7 +10,15 @@ packages=(
   xvfb xauth xdotool
   clang libclang-rt-dev clang-format
   desktop-file-utils
+  locales
 )
+
+# Locales the tests start the program under (text rules must not change
+# with the user's locale), made when missing.
+test_locales=(en_US de_DE tr_TR)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -18,11 +26,17 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+available=$(locale -a 2>/dev/null)
+for name in "${test_locales[@]}"; do
+  if ! grep -qx "$name.utf8" <<<"$available"; then
+    echo "Making the locale $name.UTF-8"
+    "${sudo_cmd[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done

@@ -1,6 +1,7 @@
 // The application object: how the program comes up and goes down.
 #include "app/app.h"
 
+#include <unistd.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -9,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/app_log.h"
@@ -21,7 +23,9 @@
 #include "config/config.h"
 #include "config/file_name.h"
 #include "config/init_entry.h"
+#include "config/text_locale.h"
 #include "mainframe/main_frame.h"
+#include "searchinfiles/search_in_files.h"
 #include "syntax/syntax_theme_package.h"
 
 #ifndef VX_INSTALL_LOCALEDIR
@@ -35,6 +39,10 @@ namespace {
 // How long a second start tries to reach the running one before it starts as
 // a normal instance with its files.
 constexpr int kHandOffTimeoutMs = 5000;
+
+// How long the end of the program waits for a search in files that its
+// page let go.
+constexpr int kSearchExitWaitMs = 1000;
 
 std::unique_ptr<Vx_Config> g_configOwner;
 
@@ -130,6 +138,7 @@ bool Vx_App::OnInit() {
     if (HandOffToRunningInstance(files)) return false;
     InstallTerminationHandling();
     SetUpLocale();
+    SetUpTextLocale();
     // Read when first needed: at the latest once the window is up.
     Vx_SyntaxThemePackage::DeferPackageList(*g_config);
     RunInitEntries();
@@ -243,8 +252,17 @@ int Vx_App::OnExit() {
     m_server.reset();
     m_instanceLock.reset();
     if (g_config) g_config->Save();
-    RunExitEntries();
+    // A search in files let go by its page (inside a slow read or a long
+    // match) still reads the encoding catalogue and the toolkit's statics:
+    // it gets a moment to end, and when it has not, the program ends
+    // without freeing anything, once everything is written.
+    const bool searchesEnded = WaitForSearchWorkers(kSearchExitWaitMs);
+    if (searchesEnded) RunExitEntries();
     Vx_SyntaxThemePackage::SavePackagesAndDestroy();
     m_locale.reset();
+    if (!searchesEnded) {
+        fflush(nullptr);
+        _exit(0);
+    }
     return wxApp::OnExit();
 }

@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
+#include <cwchar>
 #include <numeric>
+#include <string>
 
 #include "config/file_name.h"
+#include "config/unicode_text.h"
 
 namespace {
 
@@ -100,17 +104,50 @@ bool IsFolderAvailable(const wxString& path) {
     return access(bytes.c_str(), X_OK) == 0;
 }
 
+namespace {
+
+// Whether names sort by the collation of the user's locale: LC_COLLATE names
+// one other than "C" and "POSIX" (whose order, like C.UTF-8's, is that of
+// the code points).
+bool CollatesByLocale() {
+    const char* name = setlocale(LC_COLLATE, nullptr);
+    if (!name) return false;
+    const std::string locale(name);
+    return locale != "C" && locale != "POSIX" && locale.compare(0, 2, "C.") != 0;
+}
+
+// The key a name sorts by: the locale's collation key, or the name folded.
+std::wstring SortKey(const wxString& name, bool collate) {
+    if (!collate) return unicode::FoldCase(name).ToStdWstring();
+    const std::wstring text = name.ToStdWstring();
+    std::wstring key(text.size() * 4 + 16, L'\0');
+    size_t needed = wcsxfrm(&key[0], text.c_str(), key.size());
+    if (needed >= key.size()) {
+        key.resize(needed + 1);
+        needed = wcsxfrm(&key[0], text.c_str(), key.size());
+    }
+    key.resize(needed);
+    return key;
+}
+
+}  // namespace
+
 int CompareNamesNoCase(const wxString& a, const wxString& b) {
-    const int noCase = a.CmpNoCase(b);
-    return noCase != 0 ? noCase : a.compare(b);
+    int order;
+    if (CollatesByLocale())
+        order = wcscoll(a.wc_str(), b.wc_str());
+    else
+        order = unicode::CompareNoCase(a, b);
+    if (order == 0) order = a.compare(b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 void SortNamesNoCase(std::vector<wxString>& names) {
-    // The lower-case keys are made once: comparing them is then a plain
-    // comparison of code points.
-    std::vector<wxString> keys;
+    // The keys are made once: comparing them is then a plain comparison.
+    const bool collate = CollatesByLocale();
+    std::vector<std::wstring> keys;
     keys.reserve(names.size());
-    for (const wxString& name : names) keys.push_back(name.Lower());
+    for (const wxString& name : names) keys.push_back(SortKey(name, collate));
     std::vector<size_t> order(names.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {

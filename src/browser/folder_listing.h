@@ -32,8 +32,9 @@ bool CanListFolder(const wxString& folder);
 // is a folder, possibly through links, and may be searched).
 bool IsFolderAvailable(const wxString& path);
 
-// Sorts names without regard to case; names that differ only in case keep a
-// fixed order (by their exact text).
+// Sorts names by the collation of the user's locale where one is set
+// (LC_COLLATE), otherwise by their case-folded characters; names that the
+// order does not tell apart keep a fixed order (by their exact text).
 void SortNamesNoCase(std::vector<wxString>& names);
 // The same order as a comparison: below, equal or above zero.
 int CompareNamesNoCase(const wxString& a, const wxString& b);

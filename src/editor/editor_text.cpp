@@ -1,8 +1,7 @@
 // Editor bytes where they meet the toolkit's strings.
 #include "editor/editor_text.h"
 
-#include <cwctype>
-
+#include "config/unicode_text.h"
 #include "encodings/text_primitives.h"
 
 namespace {
@@ -28,44 +27,53 @@ size_t DecodeCharacter(const unsigned char* text, size_t available, char32_t& va
     }
 }
 
-char32_t MapCharacter(char32_t c, bool upper) {
-    const wint_t mapped =
-        upper ? std::towupper(static_cast<wint_t>(c)) : std::towlower(static_cast<wint_t>(c));
-    const char32_t result = static_cast<char32_t>(mapped);
-    // A mapping must give a character again.
-    if (result == 0 || result > kMaxCodePoint || IsSurrogate(result)) return c;
-    return result;
-}
-
 }  // namespace
 
 std::string MapCaseOfEditorBytes(const char* text, size_t length, bool upper) {
     std::string out;
     out.reserve(length);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char first = upper ? 'a' : 'A';
-    size_t i = 0;
-    while (i < length) {
-        const unsigned char byte = bytes[i];
-        if (byte < 0x80) {
-            out += static_cast<char>(static_cast<unsigned>(byte - first) < 26u ? byte ^ 0x20 : byte);
-            ++i;
-            continue;
+    // The character at i and its size; a byte that forms none is 0xFFFFFFFF
+    // (neither cased nor case-ignorable), one byte long.
+    auto characterAt = [&](size_t i, size_t& size) -> char32_t {
+        char32_t value = bytes[i];
+        size = 1;
+        if (value < 0x80) return value;
+        size = DecodeCharacter(bytes + i, length - i, value);
+        if (size != 0) return value;
+        size = 1;
+        return 0xFFFFFFFF;
+    };
+    bool casedBefore = false;  // the last character that is not case-ignorable is cased
+    char32_t mapped[3];
+    for (size_t i = 0; i < length;) {
+        size_t size = 0;
+        const char32_t value = characterAt(i, size);
+        bool finalSigma = false;
+        if (value == unicode::kCapitalSigma && casedBefore && !upper) {
+            size_t next = i + size;
+            size_t nextSize = 0;
+            char32_t after = 0;
+            bool more = false;
+            while (next < length) {
+                after = characterAt(next, nextSize);
+                more = true;
+                if (!unicode::IsCaseIgnorable(after)) break;
+                more = false;
+                next += nextSize;
+            }
+            finalSigma = !more || !unicode::IsCased(after);
         }
-        char32_t value = 0;
-        const size_t size = DecodeCharacter(bytes + i, length - i, value);
-        if (size == 0) {
-            out += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        const char32_t mapped = MapCharacter(value, upper);
-        if (mapped == value) {
+        if (!unicode::IsCaseIgnorable(value)) casedBefore = unicode::IsCased(value);
+        const size_t count = value == 0xFFFFFFFF ? 0 : unicode::MapCase(value, upper, finalSigma, mapped);
+        if (count == 0 || (count == 1 && mapped[0] == value)) {
             out.append(text + i, size);
         } else {
-            uint8_t encoded[4];
-            out.append(reinterpret_cast<const char*>(encoded),
-                       static_cast<size_t>(PutGeneralUtf8(mapped, encoded)));
+            for (size_t m = 0; m < count; ++m) {
+                uint8_t encoded[4];
+                out.append(reinterpret_cast<const char*>(encoded),
+                           static_cast<size_t>(PutGeneralUtf8(mapped[m], encoded)));
+            }
         }
         i += size;
     }

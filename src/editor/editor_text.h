@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <string>
 
-// The text with every well-formed UTF-8 character mapped by the C library's
-// towupper (towlower), as the toolkit maps its strings. Everything else
-// (raw byte escapes, lone surrogates, stray bytes) is copied unchanged.
+// The text with every well-formed UTF-8 character mapped to upper (lower)
+// case by the full Unicode mappings, the same in every locale ("ß" becomes
+// "SS", a capital sigma ending a word "ς"). Everything else (raw byte
+// escapes, lone surrogates, stray bytes) is copied unchanged.
 std::string MapCaseOfEditorBytes(const char* text, size_t length, bool upper);
 
 // True when the text goes to the clipboard and comes back unchanged: every

@@ -3,7 +3,10 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
+
 #include "editor/scintilla_ctrl.h"
+#include "find/plain_text_finder.h"
 #include "find/regex_check.h"
 
 namespace {
@@ -65,7 +68,24 @@ Vx_EditorSearch::Vx_EditorSearch(Vx_ScintillaCtrl& editor, const wxString& text,
         return;
     }
     if (!m_text.empty()) m_error = CheckBytes(m_text, flags);
+    // The component takes a regular expression's match for a word whatever
+    // stands around it: the word rules are checked here.
+    if (m_flags & wxSTC_FIND_REGEXP) {
+        m_regexWholeWord = (m_flags & wxSTC_FIND_WHOLEWORD) != 0;
+        m_regexWordStart = (m_flags & wxSTC_FIND_WORDSTART) != 0;
+        m_flags &= ~(wxSTC_FIND_WHOLEWORD | wxSTC_FIND_WORDSTART);
+    }
+    // Plain text is matched here unless the component's byte comparison is
+    // all it takes: it folds ASCII only and ends words at accented letters.
+    if (!m_text.empty() && !(m_flags & wxSTC_FIND_REGEXP) &&
+        (m_flags & (wxSTC_FIND_WHOLEWORD | wxSTC_FIND_WORDSTART | wxSTC_FIND_MATCHCASE)) !=
+            wxSTC_FIND_MATCHCASE)
+        m_finder = std::make_unique<PlainTextFinder>(m_text, (m_flags & wxSTC_FIND_MATCHCASE) != 0,
+                                                     (m_flags & wxSTC_FIND_WHOLEWORD) != 0,
+                                                     (m_flags & wxSTC_FIND_WORDSTART) != 0);
 }
+
+Vx_EditorSearch::~Vx_EditorSearch() = default;
 
 Vx_SearchMatch Vx_EditorSearch::FindPastEmpty(int from, int to) {
     Vx_SearchMatch match = Find(from, to);
@@ -79,6 +99,49 @@ Vx_SearchMatch Vx_EditorSearch::FindPastEmpty(int from, int to) {
 Vx_SearchMatch Vx_EditorSearch::Find(int from, int to) {
     Vx_SearchMatch match;
     if (!IsUsable()) return match;
+    if (m_finder) {
+        // The range with the characters around it, for the word rules.
+        constexpr int kAround = 4;
+        const int low = std::min(from, to);
+        const int high = std::max(from, to);
+        const int before = std::min(low, kAround);
+        const int after = std::min(m_editor.GetLength() - high, kAround);
+        const int first = low - before;
+        const int length = high - low + before + after;
+        const char* text = m_editor.GetRangePointer(first, length);
+        size_t start = 0;
+        size_t size = 0;
+        if (!text || !m_finder->Find(text, static_cast<size_t>(length), static_cast<size_t>(before),
+                                     static_cast<size_t>(before + high - low), from <= to, start, size))
+            return match;
+        match.position = first + static_cast<int>(start);
+        match.length = static_cast<int>(size);
+        m_editor.SetTargetRange(match.position, match.position + match.length);
+        return match;
+    }
+    const bool forward = from <= to;
+    int rejected = -1;  // the last match that was no word
+    for (;;) {
+        match = FindWithComponent(from, to);
+        if (!match.Found() || (!m_regexWholeWord && !m_regexWordStart)) return match;
+        const bool repeated =
+            rejected >= 0 && (forward ? match.position <= rejected : match.position >= rejected);
+        if (!repeated && KeepsWordRulesAt(match)) return match;
+        if (!repeated) rejected = match.position;
+        // The search goes on one character past the start of the match that
+        // was no word (backwards: before it).
+        int next;
+        if (forward)
+            next = m_editor.PositionAfter(rejected);
+        else
+            next = repeated || rejected >= from ? m_editor.PositionBefore(from) : rejected;
+        if (next == from || (forward ? next > to : next <= to)) return Vx_SearchMatch();
+        from = next;
+    }
+}
+
+Vx_SearchMatch Vx_EditorSearch::FindWithComponent(int from, int to) {
+    Vx_SearchMatch match;
     m_editor.SetTargetRange(from, to);
     m_editor.SetSearchFlags(m_flags);
     const int position = static_cast<int>(
@@ -87,6 +150,21 @@ Vx_SearchMatch Vx_EditorSearch::Find(int from, int to) {
     match.position = position;
     match.length = m_editor.GetTargetEnd() - m_editor.GetTargetStart();
     return match;
+}
+
+bool Vx_EditorSearch::KeepsWordRulesAt(const Vx_SearchMatch& match) {
+    constexpr int kAround = 4;
+    const int before = std::min(match.position, kAround);
+    const int end = match.position + match.length;
+    const int after = std::min(m_editor.GetLength() - end, kAround);
+    const int length = before + match.length + after;
+    const char* text = m_editor.GetRangePointer(match.position - before, length);
+    const bool keeps = text && KeepsWordRules(text, static_cast<size_t>(length), static_cast<size_t>(before),
+                                              static_cast<size_t>(before + match.length), m_regexWholeWord,
+                                              m_regexWordStart);
+    // The caller reads the match from the target.
+    m_editor.SetTargetRange(match.position, end);
+    return keeps;
 }
 
 int Vx_EditorSearch::MarkAll(int start, int end, bool bookmark, bool highlight) {

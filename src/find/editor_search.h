@@ -1,5 +1,8 @@
-// Finding, marking and replacing in one editor with the component's own
-// target search: the loops that the find/replace dialog runs over a range.
+// Finding, marking and replacing in one editor: the loops that the
+// find/replace dialog runs over a range. Regular expressions and plain text
+// matched byte for byte go through the component's target search; plain text
+// without regard to case or with word rules is matched by the Unicode rules
+// (plain_text_finder.h).
 // Every loop makes progress past a match of no length, so a pattern such as
 // "^" or "x*" ends like any other: after such a match at p the next match is
 // looked for from p on, and one found at p again counts as the same place.
@@ -7,8 +10,10 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 
+class PlainTextFinder;
 class Vx_ScintillaCtrl;
 
 struct Vx_SearchMatch {
@@ -24,6 +29,9 @@ public:
     // Whole word with word start is a whole word (the component takes either
     // flag as enough).
     Vx_EditorSearch(Vx_ScintillaCtrl& editor, const wxString& text, int flags);
+    ~Vx_EditorSearch();
+    Vx_EditorSearch(const Vx_EditorSearch&) = delete;
+    Vx_EditorSearch& operator=(const Vx_EditorSearch&) = delete;
 
     // Why the text cannot be searched for with these flags (an invalid
     // regular expression, text the toolkit cannot convert); empty when it can
@@ -58,10 +66,16 @@ public:
     Vx_SearchMatch FindPastEmpty(int from, int to);
 
 private:
+    Vx_SearchMatch FindWithComponent(int from, int to);
+    bool KeepsWordRulesAt(const Vx_SearchMatch& match);
+
     Vx_ScintillaCtrl& m_editor;
     std::string m_text;
     int m_flags;
     wxString m_error;
+    std::unique_ptr<PlainTextFinder> m_finder;  // plain text by the Unicode rules
+    bool m_regexWholeWord = false;              // word rules checked on the component's matches
+    bool m_regexWordStart = false;
 };
 
 // Begins an undo action on the component and ends it when it goes.

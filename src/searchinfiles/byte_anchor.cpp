@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <cstring>
-#include <mutex>
 
+#include "config/unicode_text.h"
 #include "encodings/encoding_converter.h"
 #include "encodings/text_primitives.h"
 
@@ -36,21 +36,7 @@ bool RegexFoldsFromOutsideAscii(wchar_t c) {
 }  // namespace
 
 bool HasOnlyAsciiCasePartners(wchar_t c) {
-    // Asks the C library once about every code point: which ASCII
-    // characters are the lower-case form of something besides their two
-    // ASCII cases.
-    static std::bitset<128> unsafe;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (wint_t x = 0; x <= static_cast<wint_t>(kMaxCodePoint); ++x) {
-            if (IsSurrogate(static_cast<char32_t>(x))) continue;
-            const wint_t lower = towlower(x);
-            if (lower >= 128) continue;
-            if (x != lower && x != static_cast<wint_t>(toupper(static_cast<int>(lower))))
-                unsafe.set(static_cast<size_t>(lower));
-        }
-    });
-    return c >= 0 && c < 128 && !unsafe.test(static_cast<size_t>(c));
+    return c >= 0 && c < 128 && unicode::FoldsOnlyFromAscii(unicode::FoldCase(static_cast<char32_t>(c)));
 }
 
 std::bitset<128> ByteAnchor::SafeAsciiOfDoubleByte(EncodingConverter& converter) {
@@ -157,8 +143,7 @@ bool ByteAnchor::Encode(const wxString& text, bool ignoreCase, bool regexCase, E
                             fits = decoded == static_cast<char32_t>(tolower(static_cast<int>(c))) ||
                                    decoded == static_cast<char32_t>(toupper(static_cast<int>(c)));
                         else
-                            fits = decoded <= kMaxCodePoint &&
-                                   static_cast<char32_t>(towlower(static_cast<wint_t>(decoded))) == c;
+                            fits = decoded <= kMaxCodePoint && unicode::FoldCase(decoded) == c;
                         if (fits) set.set(static_cast<size_t>(b));
                     }
                     if (set.none()) return false;

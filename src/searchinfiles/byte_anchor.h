@@ -24,8 +24,8 @@ public:
     };
 
     // Builds the anchor for texts that hit lines contain (characters as a
-    // line decodes them). With ignoreCase the texts are lower-case forms and
-    // a line's characters count when they are the same letter in any case;
+    // line decodes them). With ignoreCase the texts are case-folded and a
+    // line's characters count when they fold to the same character;
     // only characters whose case partners are all ASCII anchor then.
     // regexCase: case as the regular-expression engine folds it (Unicode
     // folding) rather than lower-casing. In double-byte code pages only
@@ -68,7 +68,7 @@ private:
     size_t m_nextB = 0;
 };
 
-// True when every character whose lower-case form (towlower) is c is c
+// True when every character that folds to the same character as c is c
 // itself or its other ASCII case: such a character can be looked for as
 // bytes ignoring only ASCII case.
 bool HasOnlyAsciiCasePartners(wchar_t c);

@@ -3,6 +3,7 @@
 
 #include <wx/wxcrt.h>
 
+#include "config/unicode_text.h"
 #include "encodings/text_primitives.h"
 
 namespace {
@@ -16,11 +17,7 @@ bool IsUnicodeScalar(wxUniChar c) {
 
 }  // namespace
 
-bool IsWordCharacter(wxUniChar c) {
-    const auto value = static_cast<char32_t>(c.GetValue());
-    if (value > kMaxCodePoint) return false;
-    return c == '_' || wxIsalnum(static_cast<wxChar>(value));
-}
+bool IsWordCharacter(wxUniChar c) { return unicode::IsWordCharacter(static_cast<char32_t>(c.GetValue())); }
 
 LineMatcher::Problem LineMatcher::Prepare(const SearchSpec& wanted) {
     m_wanted = wanted;
@@ -30,24 +27,28 @@ LineMatcher::Problem LineMatcher::Prepare(const SearchSpec& wanted) {
     m_findText = wanted.findText;
     if (m_findText.empty()) return Problem::kEmptyText;
     if (wanted.regex) {
-        wxString pattern = m_findText;
-        if (wanted.wholeWord)
-            pattern = "([^[:alnum:]_]|^)" + m_findText + "([^[:alnum:]_]|$)";
-        else if (wanted.wordStart)
-            pattern = "([^[:alnum:]_]|^)" + m_findText;
+        // The word rules are checked on each match (the engine's classes
+        // know letters beyond ASCII only in some locales), so the pattern
+        // and its back references stay as the user wrote them.
         m_regex = std::make_unique<wxRegEx>();
-        if (!m_regex->Compile(pattern, wxRE_EXTENDED | (wanted.matchCase ? 0 : wxRE_ICASE))) {
+        if (!m_regex->Compile(m_findText, wxRE_EXTENDED | (wanted.matchCase ? 0 : wxRE_ICASE))) {
             m_regex.reset();
             return Problem::kBadRegex;
         }
-        m_required = RequiredLiterals(pattern);
+        m_required = RequiredLiterals(m_findText);
         return Problem::kNone;
     }
-    if (!wanted.matchCase) m_findText.MakeLower();
+    if (!wanted.matchCase) m_findText = unicode::FoldCase(m_findText);
     // A line never holds its line ending.
     m_neverMatches = m_findText.find_first_of("\r\n") != wxString::npos;
     m_required.push_back(m_findText);
     return Problem::kNone;
+}
+
+bool LineMatcher::KeepsWordRules(const wxString& line, size_t start, size_t length) const {
+    if ((m_wanted.wordStart || m_wanted.wholeWord) && start > 0 && IsWordCharacter(line[start - 1]))
+        return false;
+    return !m_wanted.wholeWord || start + length >= line.length() || !IsWordCharacter(line[start + length]);
 }
 
 bool LineMatcher::Match(const wxString& line, size_t& hitStart, size_t& hitLength) {
@@ -61,29 +62,40 @@ bool LineMatcher::Match(const wxString& line, size_t& hitStart, size_t& hitLengt
             subject = &m_work;
             break;
         }
-        if (!m_regex->Matches(*subject)) return false;
-        if (!m_regex->GetMatch(&hitStart, &hitLength, 0)) {
-            hitStart = 0;
-            hitLength = 0;
+        const bool wordRules = m_wanted.wholeWord || m_wanted.wordStart;
+        for (size_t offset = 0; offset <= subject->length();) {
+            // Past the line's start "^" no longer matches.
+            if (!m_regex->Matches(subject->wc_str() + offset, offset > 0 ? wxRE_NOTBOL : 0,
+                                  subject->length() - offset))
+                return false;
+            size_t start = 0;
+            size_t length = 0;
+            if (!m_regex->GetMatch(&start, &length, 0)) {
+                start = 0;
+                length = 0;
+            }
+            start += offset;
+            if (!wordRules || KeepsWordRules(*subject, start, length)) {
+                hitStart = start;
+                hitLength = length;
+                return true;
+            }
+            offset = start + 1;
         }
-        return true;
+        return false;
     }
     if (m_neverMatches || m_findText.empty()) return false;
     const wxString* work = &line;
     if (!m_wanted.matchCase) {
         m_work = line;
-        m_work.MakeLower();
+        unicode::FoldCaseInPlace(m_work);
         work = &m_work;
     }
-    const bool checkBefore = m_wanted.wordStart || m_wanted.wholeWord;
     const size_t length = m_findText.length();
     for (size_t from = 0;;) {
         const size_t at = work->find(m_findText, from);
         if (at == wxString::npos) return false;
-        const bool before = checkBefore && at > 0 && IsWordCharacter((*work)[at - 1]);
-        const bool after =
-            m_wanted.wholeWord && at + length < work->length() && IsWordCharacter((*work)[at + length]);
-        if (!before && !after) {
+        if (KeepsWordRules(*work, at, length)) {
             hitStart = at;
             hitLength = length;
             return true;

@@ -31,18 +31,19 @@ public:
 
     // Whether the line (as decoded, without its ending) is a hit; the first
     // hit that counts, in characters. Plain text: the find text (both
-    // lower-cased unless case matters) is looked for from the line's start;
+    // case-folded unless case matters) is looked for from the line's start;
     // with word start or whole word an occurrence counts only when the
     // character before it (a space at the start) is no letter, digit or
     // underscore, with whole word also the one after it (a space at the
     // end); occurrences are tried one character apart, so they may overlap.
-    // A regular expression matches anywhere in the line; characters that are
+    // A regular expression matches anywhere in the line, under the same
+    // word rules (its matches are tried from left to right); characters that are
     // not Unicode (bytes that formed no character, lone surrogates) are seen
     // by it as U+FFFD.
     bool Match(const wxString& line, size_t& hitStart, size_t& hitLength);
 
     // Texts that every hit line contains as they stand (plain text: the find
-    // text, lower-cased when case is ignored; a regular expression: the
+    // text, case-folded when case is ignored; a regular expression: the
     // literal runs it cannot match without). Empty when nothing is known.
     const std::vector<wxString>& GetRequiredTexts() const { return m_required; }
     bool IgnoresCase() const { return !m_wanted.matchCase; }
@@ -51,6 +52,10 @@ public:
     bool NeverMatches() const { return m_neverMatches; }
 
 private:
+    // With word start or whole word: no word character before the match,
+    // with whole word none after it either.
+    bool KeepsWordRules(const wxString& line, size_t start, size_t length) const;
+
     SearchSpec m_wanted;
     wxString m_findText;
     std::unique_ptr<wxRegEx> m_regex;
@@ -66,5 +71,6 @@ private:
 // optional atoms end a run; an atom repeated from zero times is left out.
 std::vector<wxString> RequiredLiterals(const wxString& pattern);
 
-// True for letters, digits and the underscore: the characters of a word.
+// True for letters, marks, digits and the underscore: the characters of a
+// word, in every script.
 bool IsWordCharacter(wxUniChar c);

@@ -13,12 +13,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "config/file_mask.h"
 #include "config/file_name.h"
 #include "encodings/encoding_catalog.h"
 #include "searchinfiles/folder_walker.h"
 #include "searchinfiles/line_matcher.h"
+
+namespace {
+
+std::function<void(const std::string&)>& FileHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetSearchFileHookForTesting(std::function<void(const std::string& path)> hook) {
+    FileHook() = std::move(hook);
+}
 
 // What a search was asked to do, read from the properties when it starts.
 struct SearchOptions {
@@ -98,6 +113,12 @@ public:
         return messages;
     }
     bool ShowsInformation() const { return m_options.showInformation; }
+    size_t QueuedHits() {
+        wxMutexLocker lock(m_mutex);
+        size_t count = 0;
+        for (const auto& record : m_pending) count += record->hits.size();
+        return count;
+    }
 
     // FolderWalker::Sink
     bool OnDir(const std::string& path) override { return !m_stop; }
@@ -150,8 +171,10 @@ void SearchJob::SearchFiles() {
     }
     const std::string folder = FileNameToBytes(m_options.folder);
     struct stat info;
-    if (folder.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        if (errno == EACCES)
+    const bool found = !folder.empty() && stat(folder.c_str(), &info) == 0;
+    if (!found || !S_ISDIR(info.st_mode)) {
+        // errno tells why only when stat itself failed.
+        if (!folder.empty() && !found && errno == EACCES)
             Report(_("The selected directory cannot be read."));
         else
             Report(_("The selected directory does not exist."));
@@ -196,6 +219,7 @@ bool SearchJob::OnFile(int folder, const char* name, const std::string& path) {
     }
     m_currentPath = path;
     m_hits.clear();
+    if (FileHook()) FileHook()(path);
     const FileSearcher::Outcome outcome =
         m_searcher.SearchDescriptor(fd, static_cast<uint64_t>(info.st_size), m_hits);
     close(fd);
@@ -226,8 +250,11 @@ bool SearchJob::TakeHits(size_t& recordIndex, size_t& recordPosition, size_t max
     path = record.path;
     const size_t start = std::min(recordPosition, record.hits.size());
     const size_t count = std::min(maxHits, record.hits.size() - start);
-    // Each hit is taken once: its text moves to the list.
+    // Each hit is taken once: its text moves to the list, and a record taken
+    // whole gives its memory back at once (a queue of 2,000,000 hits would
+    // otherwise stay until the next search).
     for (size_t i = start; i < start + count; ++i) batch.push_back(std::move(record.hits[i]));
+    if (start + count >= record.hits.size()) std::vector<SearchHit>().swap(record.hits);
     if (start + count >= record.hits.size() && recordIndex + 1 < m_pending.size()) {
         ++recordIndex;
         recordPosition = 0;
@@ -309,6 +336,8 @@ bool Vx_SearchInFiles::TakeHits(size_t& recordIndex, size_t& recordPosition, siz
     return m_job && m_job->TakeHits(recordIndex, recordPosition, maxHits, path, batch);
 }
 
+size_t Vx_SearchInFiles::QueuedHits() const { return m_job ? m_job->QueuedHits() : 0; }
+
 std::vector<SearchMessage> Vx_SearchInFiles::TakeMessages() {
     return m_job ? m_job->TakeMessages() : std::vector<SearchMessage>();
 }
@@ -334,10 +363,44 @@ wxArrayString Vx_SearchInFiles::SplitString(const wxString& text, const wxString
 // ---------------------------------------------------------------------------
 // The worker
 
-Vx_ThreadSearchInFilesImpl::Vx_ThreadSearchInFilesImpl(std::shared_ptr<SearchJob> job)
-    : wxThread(wxTHREAD_DETACHED), m_job(std::move(job)) {}
+namespace {
 
-Vx_ThreadSearchInFilesImpl::~Vx_ThreadSearchInFilesImpl() = default;
+// The workers that exist, whether their page still waits for them or let
+// them go. Never freed: a worker may end after the program's statics.
+struct SearchWorkers {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+SearchWorkers& Workers() {
+    static auto* workers = new SearchWorkers;
+    return *workers;
+}
+
+}  // namespace
+
+bool WaitForSearchWorkers(int milliseconds) {
+    SearchWorkers& workers = Workers();
+    std::unique_lock<std::mutex> lock(workers.mutex);
+    return workers.ended.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [&] { return workers.count == 0; });
+}
+
+Vx_ThreadSearchInFilesImpl::Vx_ThreadSearchInFilesImpl(std::shared_ptr<SearchJob> job)
+    : wxThread(wxTHREAD_DETACHED), m_job(std::move(job)) {
+    std::lock_guard<std::mutex> lock(Workers().mutex);
+    ++Workers().count;
+}
+
+Vx_ThreadSearchInFilesImpl::~Vx_ThreadSearchInFilesImpl() {
+    // The last the worker does with anything of the program's: the job
+    // went with the end of Entry.
+    m_job.reset();
+    SearchWorkers& workers = Workers();
+    std::lock_guard<std::mutex> lock(workers.mutex);
+    if (--workers.count == 0) workers.ended.notify_all();
+}
 
 wxThread::ExitCode Vx_ThreadSearchInFilesImpl::Entry() {
     // The worker gives way to the window's thread when both want the

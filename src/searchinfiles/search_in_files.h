@@ -15,7 +15,9 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "searchinfiles/file_searcher.h"
@@ -67,6 +69,8 @@ public:
                   std::vector<SearchHit>& batch);
     // The messages the search left, once each.
     std::vector<SearchMessage> TakeMessages();
+    // Hits queued and not taken yet.
+    size_t QueuedHits() const;
 
     // Texts between separators, in order, empty ones left out; with trim the
     // spaces at both ends of each are removed.
@@ -81,6 +85,17 @@ protected:
 private:
     std::shared_ptr<SearchJob> m_job;
 };
+
+// Waits until no search worker exists any more, at most milliseconds; true
+// when none does. Workers let go by a stop end on their own: the shared
+// tables they read (the encoding catalogue) may be freed only after this
+// said true. GUI thread.
+bool WaitForSearchWorkers(int milliseconds);
+
+// Tests only: a function every search calls, on the thread that searches,
+// before it reads a file (a file that takes long to read). Set while no
+// search runs; nullptr removes it.
+void SetSearchFileHookForTesting(std::function<void(const std::string& path)> hook);
 
 // The worker thread of a threaded search: runs the job and deletes itself.
 class Vx_ThreadSearchInFilesImpl : public wxThread {

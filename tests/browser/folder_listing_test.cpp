@@ -124,6 +124,7 @@ TEST(FolderListing, SubfolderProbe) {
 }
 
 TEST(FolderListing, NamesSortWithoutRegardToCaseInAFixedOrder) {
+    vxtest::StartTextLocaleUnder("C");
     std::vector<wxString> names = {
         "beta", "Alpha", "alpha", "Gamma", "BETA2", "_x", FileNameFromBytes(std::string("\xe9t\xe9")),
         "10",   "9"};
@@ -133,6 +134,35 @@ TEST(FolderListing, NamesSortWithoutRegardToCaseInAFixedOrder) {
                                             "BETA2", "Gamma", FileNameFromBytes(std::string("\xe9t\xe9"))};
     EXPECT_EQ(names, expected);
     for (size_t i = 1; i < names.size(); ++i) EXPECT_LT(CompareNamesNoCase(names[i - 1], names[i]), 0) << i;
+}
+
+// With a locale the user's collation decides; without one the folded code
+// points do, in every script.
+TEST(FolderListing, NamesSortByTheUsersCollationOrByFoldedCodePoints) {
+    const std::vector<wxString> names = {
+        "Fish",  wxString::FromUTF8("\u00C9clair"),        "dog",
+        "apple", wxString::FromUTF8("\u0436\u0443\u043A"), wxString::FromUTF8("\u0416\u0430\u0431\u0430")};
+    struct Case {
+        const char* locale;
+        std::vector<const char*> order;
+    } cases[] = {
+        {"C", {"apple", "dog", "Fish", "\u00C9clair", "\u0416\u0430\u0431\u0430", "\u0436\u0443\u043A"}},
+        {"en_US.UTF-8",
+         {"apple", "dog", "\u00C9clair", "Fish", "\u0416\u0430\u0431\u0430", "\u0436\u0443\u043A"}},
+        {"de_DE.UTF-8",
+         {"apple", "dog", "\u00C9clair", "Fish", "\u0416\u0430\u0431\u0430", "\u0436\u0443\u043A"}},
+    };
+    for (const Case& c : cases) {
+        vxtest::StartTextLocaleUnder(c.locale);
+        std::vector<wxString> sorted = names;
+        SortNamesNoCase(sorted);
+        std::vector<wxString> expected;
+        for (const char* name : c.order) expected.push_back(wxString::FromUTF8(name));
+        EXPECT_EQ(sorted, expected) << c.locale;
+        for (size_t i = 1; i < sorted.size(); ++i)
+            EXPECT_LT(CompareNamesNoCase(sorted[i - 1], sorted[i]), 0) << c.locale << " " << i;
+    }
+    vxtest::StartTextLocaleUnder("C");
 }
 
 TEST(FolderListing, LabelsKeepOneLineAndShowStrayBytes) {

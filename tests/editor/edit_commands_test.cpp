@@ -220,9 +220,6 @@ TEST_F(CommandsTest, ConvertingToUnixMakesNewLineEndsLf) {
 // Case
 
 TEST_F(CommandsTest, CaseChangesCharactersAndKeepsBytesThatAreNone) {
-    // The C library maps letters beyond ASCII only in a UTF-8 locale.
-    const std::string oldLocale = setlocale(LC_CTYPE, nullptr);
-    ASSERT_TRUE(setlocale(LC_CTYPE, "C.UTF-8"));
     const std::string text = "ab\xC3\xA4" + kRawByte + "cd" + kSurrogate + "\xC4\xB1!";
     Start(text);
     m_edit->SetSelection(0, static_cast<int>(text.size()));
@@ -238,7 +235,38 @@ TEST_F(CommandsTest, CaseChangesCharactersAndKeepsBytesThatAreNone) {
     m_edit->MakeLowerCase();
     EXPECT_EQ(text, Bytes()) << "nothing to lower";
     EXPECT_FALSE(m_edit->CanUndo());
-    setlocale(LC_CTYPE, oldLocale.c_str());
+}
+
+// The case commands follow Unicode's full mappings, the same under every
+// locale: no Turkish dotted i, "ß" to "SS", the final sigma at a word's end.
+TEST_F(CommandsTest, CaseCommandsFollowUnicodeInEveryLocale) {
+    struct Case {
+        const char* text;
+        const char* upper;
+        const char* lower;
+    } cases[] = {
+        {"caf\u00E9 Stra\u00DFe", "CAF\u00C9 STRASSE", "caf\u00E9 stra\u00DFe"},
+        {"\u0133 \u01C5 iI", "\u0132 \u01C4 II", "\u0133 \u01C6 ii"},
+        {"\u039F\u0394\u039F\u03A3 \u03A3\u0391", "\u039F\u0394\u039F\u03A3 \u03A3\u0391",
+         "\u03BF\u03B4\u03BF\u03C2 \u03C3\u03B1"},
+        {"\u041F\u0440\u0438\u0432\u0435\u0442 \u4E2D\U0001F600",
+         "\u041F\u0420\u0418\u0412\u0415\u0422 \u4E2D\U0001F600",
+         "\u043F\u0440\u0438\u0432\u0435\u0442 \u4E2D\U0001F600"},
+    };
+    for (const char* locale : vxtest::kTestLocales) {
+        vxtest::StartTextLocaleUnder(locale);
+        for (const Case& c : cases) {
+            Start(c.text);
+            m_edit->SelectAll();
+            m_edit->MakeUpperCase();
+            EXPECT_EQ(std::string(c.upper), Bytes()) << c.text << " under " << locale;
+            Start(c.text);
+            m_edit->SelectAll();
+            m_edit->MakeLowerCase();
+            EXPECT_EQ(std::string(c.lower), Bytes()) << c.text << " under " << locale;
+        }
+    }
+    vxtest::StartTextLocaleUnder("C");
 }
 
 TEST_F(CommandsTest, CaseOfAPartOfTheText) {

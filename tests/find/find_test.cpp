@@ -1,6 +1,7 @@
 // Finding in the active editor: directions, wrap-around and its bell, the
 // match options, regular expressions, marking what is found, the view sets
 // and the "Not found" report.
+#include "find/editor_search.h"
 #include "find_fixture.h"
 
 namespace vxtest {
@@ -97,6 +98,27 @@ TEST_F(FindTest, MatchOptionsDecideWhatMatches) {
         {"a(b)c", "(b)", false, false, false, true, 1, 3},
         {"abcabc", "\\(abc\\)\\1", false, false, false, true, 0, 6},
         {"\xC3\xA9t\xC3\xA9 \xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89", false, false, true, false, 6, 5},
+        // Case and words beyond ASCII: every script folds, accented letters
+        // are part of their word, in plain text and regular expressions.
+        {"Le CAF\xC3\x89 noir", "caf\xC3\xA9", false, false, false, false, 3, 5},
+        {"Le CAF\xC3\x89 noir", "caf\xC3\xA9", false, false, true, false, -1, 0},
+        {"un caf\xC3\xA9 caf", "caf", true, false, false, false, 9, 3},
+        {"un caf\xC3\xA9 caf", "caf", true, false, false, true, 9, 3},
+        {"\xC3\xA9"
+         "caf caf",
+         "caf", false, true, false, false, 6, 3},
+        {"un caf\xC3\xA9", "caf", true, false, false, false, -1, 0},
+        {"un caf\xC3\xA9", "caf", true, false, false, true, -1, 0},
+        {"\xE2\x84\xAA"
+         "elvin and K",
+         "k", true, false, false, false, 13, 1},
+        {"\xE2\x84\xAA"
+         "elvin",
+         "KELVIN", false, false, false, false, 0, 8},
+        {"\xD0\x9F\xD1\x80\xD0\xB8 \xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80", false, false, false,
+         false, 7, 6},
+        {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", false, false, false, false,
+         0, 8},
     };
     SetOption(Vx_FindIds::kWrapAround, false);
     for (const Case& c : cases) {
@@ -114,6 +136,24 @@ TEST_F(FindTest, MatchOptionsDecideWhatMatches) {
     EXPECT_EQ(m_dialog->GetSearchFlags(), wxSTC_FIND_WHOLEWORD | wxSTC_FIND_WORDSTART | wxSTC_FIND_MATCHCASE);
     Options(false, false, false, true);
     EXPECT_EQ(m_dialog->GetSearchFlags(), wxSTC_FIND_REGEXP);
+}
+
+// The component takes any match of a regular expression for a word: the
+// word rules are kept forwards, backwards and when marking, accented letters
+// counting as letters.
+TEST_F(FindTest, RegularExpressionsKeepTheWordRulesBothWays) {
+    SetText(Active(), "caf caf\xC3\xA9 xcaf caf");  // "caf" at 0, 4 (in café), 11 (in xcaf), 15
+    const int end = Active()->GetLength();
+    Vx_EditorSearch whole(*Active(), "caf", wxSTC_FIND_REGEXP | wxSTC_FIND_WHOLEWORD);
+    EXPECT_EQ(whole.Find(0, end).position, 0);
+    EXPECT_EQ(whole.Find(1, end).position, 15);
+    EXPECT_EQ(whole.Find(end, 0).position, 15);
+    EXPECT_EQ(whole.Find(15, 0).position, 0);
+    EXPECT_EQ(whole.Find(1, 14).position, -1);
+    EXPECT_EQ(whole.MarkAll(0, end, false, true), 2);
+    Vx_EditorSearch start(*Active(), "caf", wxSTC_FIND_REGEXP | wxSTC_FIND_WORDSTART);
+    EXPECT_EQ(start.Find(1, end).position, 4);
+    EXPECT_EQ(start.Find(14, 0).position, 4);
 }
 
 TEST_F(FindTest, FoundMatchesAreMarkedAsTheOptionsSayAndUnmarkedForEachSearch) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -204,6 +205,87 @@ TEST_F(SearchEngine, FilesInOtherEncodingsAreFound) {
     m_dir.Write("utf8.txt", "le café Needle €\n");
     const auto found = Search(wxString::FromUTF8("€"));
     EXPECT_EQ(Paths(found), std::vector<std::string>{"utf8.txt"});
+}
+
+// Case and words beyond ASCII, in UTF-8, UTF-16 and single-byte files, give
+// the same hits whatever the locale the program was started under.
+TEST_F(SearchEngine, CaseAndWordsBeyondAsciiInEveryLocale) {
+    const std::string russian =
+        "\u041F\u0420\u0418\u0412\u0415\u0422, \u041C\u0418\u0420! \u0421\u044A\u0435\u0448\u044C "
+        "\u0436\u0435 \u0435\u0449\u0451 \u044D\u0442\u0438\u0445 \u043C\u044F\u0433\u043A\u0438\u0445 "
+        "\u0444\u0440\u0430\u043D\u0446\u0443\u0437\u0441\u043A\u0438\u0445 \u0431\u0443\u043B\u043E\u043A, "
+        "\u0434\u0430 \u0432\u044B\u043F\u0435\u0439 \u0447\u0430\u044E\n";
+    const std::string latin =
+        "Le CAF\u00C9 noir et le caf\u00E9 au lait\n"  // 1
+        "un caf\u00E9\n"                               // 2
+        "-\n-\n"                                       // 3, 4
+        "the file is here\n"                           // 5
+        "caf et caf, voil\u00E0 l'\u00E9t\u00E9 \u00E0 la fen\u00EAtre, \u00E9l\u00E8ve \u00E9tonn\u00E9\n";
+    const std::string cyrillic = "-\n-\n" + russian + "-\nthe file is here\ncaf et caf\n";
+    const std::string all = "Le CAF\u00C9 noir et le caf\u00E9 au lait\nun caf\u00E9\n" + russian +
+                            "\u039F\u0394\u039F\u03A3 \u212Aelvin\nthe file is here\ncaf et caf\n";
+    m_dir.Write("utf8.txt", all);
+    m_dir.Write("utf16le.txt", std::string("\xFF\xFE", 2) + vxtest::Iconv(all, "UTF-16LE"));
+    m_dir.Write("cp1252.txt", vxtest::Iconv(latin, "WINDOWS-1252"));
+    m_dir.Write("cp1251.txt", vxtest::Iconv(cyrillic, "WINDOWS-1251"));
+    m_dir.Write("koi8r.txt", vxtest::Iconv(cyrillic, "KOI8-R"));
+    struct Case {
+        const char* text;
+        bool regex, wholeWord, wordStart;
+        std::vector<std::string> hits;  // file:line
+    } cases[] = {
+        {"caf\u00E9 noir", false, false, false, {"cp1252.txt:1", "utf16le.txt:1", "utf8.txt:1"}},
+        {"caf",
+         false,
+         true,
+         false,
+         {"cp1252.txt:6", "koi8r.txt:6", "cp1251.txt:6", "utf16le.txt:6", "utf8.txt:6"}},
+        {"\u043C\u0438\u0440",
+         false,
+         false,
+         false,
+         {"koi8r.txt:3", "cp1251.txt:3", "utf16le.txt:3", "utf8.txt:3"}},
+        {"\u03BF\u03B4\u03BF\u03C2", false, false, false, {"utf16le.txt:4", "utf8.txt:4"}},
+        {"kelvin", false, true, false, {"utf16le.txt:4", "utf8.txt:4"}},
+        {"FILE",
+         false,
+         true,
+         false,
+         {"cp1252.txt:5", "koi8r.txt:5", "cp1251.txt:5", "utf16le.txt:5", "utf8.txt:5"}},
+        {"caf[\u00E9e] ", true, false, false, {"cp1252.txt:1", "utf16le.txt:1", "utf8.txt:1"}},
+        {"caf",
+         true,
+         true,
+         false,
+         {"cp1252.txt:6", "koi8r.txt:6", "cp1251.txt:6", "utf16le.txt:6", "utf8.txt:6"}},
+        {"FILE",
+         true,
+         false,
+         false,
+         {"cp1252.txt:5", "koi8r.txt:5", "cp1251.txt:5", "utf16le.txt:5", "utf8.txt:5"}},
+        {"\u043F\u0440\u0438\u0432\u0435\u0442",
+         true,
+         false,
+         true,
+         {"koi8r.txt:3", "cp1251.txt:3", "utf16le.txt:3", "utf8.txt:3"}},
+    };
+    for (const char* locale : vxtest::kTestLocales) {
+        vxtest::StartTextLocaleUnder(locale);
+        for (const Case& test : cases) {
+            const auto found = Search(wxString::FromUTF8(test.text), [&](RecordingSearch& search) {
+                search.SetBool(SearchProperty::kRegEx, test.regex);
+                search.SetBool(SearchProperty::kMatchWord, test.wholeWord);
+                search.SetBool(SearchProperty::kMatchWordStart, test.wordStart);
+            });
+            std::vector<std::string> hits;
+            for (const Found& hit : found) hits.push_back(hit.path + ":" + std::to_string(hit.line));
+            std::sort(hits.begin(), hits.end());
+            std::vector<std::string> expected = test.hits;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(hits, expected) << test.text << " regex " << test.regex << " under " << locale;
+        }
+    }
+    vxtest::StartTextLocaleUnder("C");
 }
 
 TEST_F(SearchEngine, FileNamesThatAreNotUtf8) {
@@ -438,6 +520,43 @@ TEST_F(SearchEngine, StopsInsideAFile) {
     worker.join();
     close(fd);
     EXPECT_EQ(outcome, FileSearcher::Outcome::kStopped);
+}
+
+// A worker still inside a file when its page stops it and goes is let go;
+// the end of the program waits for it before it frees what workers read.
+TEST(SearchWorkers, AWorkerLetGoInsideAFileIsWaitedForAtTheEnd) {
+    vxtest::TempDir dir;
+    dir.Write("slow.txt", "needle\n");
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+    SetSearchFileHookForTesting([&](const std::string&) {
+        entered = true;
+        while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    {
+        RecordingSearch search;
+        search.Configure(dir.Path(), "needle");
+        search.SetBool(SearchProperty::kThreadSearch, true);
+        search.StartSearch();
+        ASSERT_TRUE(vxtest::WaitFor([&] { return entered.load(); }, std::chrono::seconds(10)));
+        search.StopSearch();
+        EXPECT_FALSE(search.IsSearching()) << "the page no longer waits for the worker";
+    }
+    EXPECT_FALSE(WaitForSearchWorkers(20)) << "the worker is still reading";
+    released = true;
+    EXPECT_TRUE(WaitForSearchWorkers(10000));
+    SetSearchFileHookForTesting(nullptr);
+}
+
+// Hits taken by the list leave the queue: only what is not yet shown is kept.
+TEST(SearchQueue, TakenRecordsGiveTheirHitsBack) {
+    vxtest::TempDir dir;
+    for (int i = 0; i < 3; ++i) dir.Write("f" + std::to_string(i) + ".txt", "needle\nneedle\n");
+    RecordingSearch search;
+    search.Configure(dir.Path(), "needle");
+    search.StartSearch();
+    EXPECT_EQ(search.Collect("").size(), 6u);
+    EXPECT_EQ(search.QueuedHits(), 0u);
 }
 
 TEST(SearchStrings, SplitStringDropsEmptyTokens) {

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "config/file_name.h"
+#include "config/text_locale.h"
 
 namespace {
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     InstallFileNameConv();
     // XML text keeps its white space, as in the program.
     SetUpXmlReading();
+    // Character classes and collation as the program sets them.
+    SetUpTextLocale();
     wxSetAssertHandler(FailOnAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     return RUN_ALL_TESTS();

@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "config/file_name.h"
+#include "config/text_locale.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     InstallFileNameConv();
     // XML text keeps its white space, as in the program.
     SetUpXmlReading();
+    // Character classes and collation as the program sets them.
+    SetUpTextLocale();
     wxSetAssertHandler(FailOnAssert);
     wxLog::SetActiveTarget(new wxLogStderr);
     int result = 0;

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "config/text_locale.h"
 
 namespace vxtest {
 
@@ -162,6 +165,20 @@ size_t LogCapture::CountErrors() const {
 
 void LogCapture::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) {
     m_entries.push_back({level, msg});
+}
+
+const char* const kTestLocales[5] = {"C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "tr_TR.UTF-8"};
+
+void StartTextLocaleUnder(const char* name) {
+    setlocale(LC_ALL, "C");
+    const char* previous = getenv("LC_ALL");
+    const std::string kept = previous ? previous : "";
+    setenv("LC_ALL", name, 1);
+    SetUpTextLocale();
+    if (previous)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 bool RunUnprivileged(const std::function<bool()>& function) {

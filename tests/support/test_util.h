@@ -86,6 +86,14 @@ private:
 // Returns what the function returned (false when the child failed).
 bool RunUnprivileged(const std::function<bool()>& function);
 
+// The C library's locale as the program sets it when started with
+// LC_ALL=name (the toolkit leaves it at "C" first). The locales the tests
+// name are made by scripts/deps.sh.
+void StartTextLocaleUnder(const char* name);
+// The locales a start of the program may meet, for tests that must give the
+// same results under each.
+extern const char* const kTestLocales[5];
+
 // Polls the predicate, running the callback between polls, until it holds or
 // the time runs out. Returns the predicate's last answer.
 bool WaitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout,
