@@ -76,7 +76,8 @@ char32_t FoldCase(char32_t c) {
 }
 
 bool IsWordCharacter(char32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     return !IsSurrogate(c) && Has(c, kWord);
 }
 

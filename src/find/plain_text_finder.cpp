@@ -92,9 +92,11 @@ size_t PlainTextFinder::MatchAt(const char* text, size_t p, size_t high) const {
     return q;
 }
 
-bool KeepsWordRules(const char* text, size_t length, size_t start, size_t end, bool wholeWord, bool wordStart) {
+bool KeepsWordRules(const char* text, size_t length, size_t start, size_t end, bool wholeWord,
+                    bool wordStart) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if ((wholeWord || wordStart) && unicode::IsWordCharacter(CharacterBefore(bytes, start, length))) return false;
+    if ((wholeWord || wordStart) && unicode::IsWordCharacter(CharacterBefore(bytes, start, length)))
+        return false;
     if (wholeWord && end < length) {
         size_t size = 0;
         if (unicode::IsWordCharacter(CharacterAt(bytes, end, length, size))) return false;
@@ -102,8 +104,8 @@ bool KeepsWordRules(const char* text, size_t length, size_t start, size_t end, b
     return true;
 }
 
-bool PlainTextFinder::Find(const char* text, size_t length, size_t low, size_t high, bool forward, size_t& start,
-                           size_t& size) const {
+bool PlainTextFinder::Find(const char* text, size_t length, size_t low, size_t high, bool forward,
+                           size_t& start, size_t& size) const {
     if (m_needle.empty() || low >= high) return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     auto tryAt = [&](size_t p) {

@@ -13,7 +13,8 @@
 // Whether a match at [start, end) of text[0, length) keeps the word rules:
 // no word character before it (wordStart or wholeWord) and, with
 // wholeWord, none after it.
-bool KeepsWordRules(const char* text, size_t length, size_t start, size_t end, bool wholeWord, bool wordStart);
+bool KeepsWordRules(const char* text, size_t length, size_t start, size_t end, bool wholeWord,
+                    bool wordStart);
 
 class PlainTextFinder {
 public:

@@ -22,12 +22,12 @@ TEST(UnicodeTextTest, FoldingMakesCasesOfOneLetterEqualInEveryScript) {
         {"CAFÉ", "café", true},
         {"ПРИВЕТ мир", "привет МИР", true},
         {"ΟΔΟΣ", "οδος", true},
-        {"ΟΔΟΣ", "οδοσ", true},       // final and medial sigma fold alike
-        {"\u212A", "k", true},        // KELVIN SIGN
-        {"\u017F", "s", true},        // LONG S
-        {"\u1E9E", "ß", true},        // capital sharp s
+        {"ΟΔΟΣ", "οδοσ", true},        // final and medial sigma fold alike
+        {"\u212A", "k", true},         // KELVIN SIGN
+        {"\u017F", "s", true},         // LONG S
+        {"\u1E9E", "ß", true},         // capital sharp s
         {"STRASSE", "straße", false},  // simple folding maps one to one
-        {"I", "ı", false},            // no Turkish rules
+        {"I", "ı", false},             // no Turkish rules
         {"\u0130", "i", false},
         {"\U00010400", "\U00010428", true},  // Deseret, beyond 16 bits
         {"中文😀", "中文😀", true},
@@ -73,12 +73,12 @@ TEST(UnicodeTextTest, CaseMappingUsesTheFullMappingsAndTheFinalSigma) {
         {"ĳssel", "ĲSSEL", "ĳssel"},
         {"ǅ", "Ǆ", "ǆ"},
         {"ΟΔΟΣ ΣΑΣ", "ΟΔΟΣ ΣΑΣ", "οδος σας"},
-        {"Σ", "Σ", "σ"},             // no letter before: not the end of a word
-        {"ΑΣ'Α", "ΑΣ'Α", "ασ'α"},    // an apostrophe inside a word is skipped
+        {"Σ", "Σ", "σ"},           // no letter before: not the end of a word
+        {"ΑΣ'Α", "ΑΣ'Α", "ασ'α"},  // an apostrophe inside a word is skipped
         {"ΑΣ.", "ΑΣ.", "ας."},
         {"ﬁ", "FI", "ﬁ"},
         {"Привет", "ПРИВЕТ", "привет"},
-        {"iI", "II", "ii"},          // no Turkish rules
+        {"iI", "II", "ii"},  // no Turkish rules
         {"中😀", "中😀", "中😀"},
         {"\U00010428", "\U00010400", "\U00010428"},
     };
@@ -114,7 +114,8 @@ protected:
 };
 
 TEST_F(TextLocaleTest, EveryEnvironmentGivesUnicodeClassesWithNeutralCaseAndNumbersInC) {
-    for (const char* name : {"C", "POSIX", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "tr_TR.UTF-8", "xx_YY.UTF-8"}) {
+    for (const char* name :
+         {"C", "POSIX", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "tr_TR.UTF-8", "xx_YY.UTF-8"}) {
         StartUnder(name);
         EXPECT_TRUE(HasNeutralUnicodeCharacterClasses()) << name;
         EXPECT_STREQ("C", setlocale(LC_NUMERIC, nullptr)) << name;

@@ -156,6 +156,37 @@ TEST_F(FindTest, RegularExpressionsKeepTheWordRulesBothWays) {
     EXPECT_EQ(start.Find(14, 0).position, 4);
 }
 
+// Files of single-byte code pages reach the component as UTF-8: finding
+// without regard to case and marking fold their letters too, under every
+// locale the program may start in.
+TEST_F(FindTest, CodePageFilesFoldBeyondAsciiInEveryLocale) {
+    struct Case {
+        const char* encoding;
+        const char* text;  // UTF-8, as the file holds it once converted
+        const char* find;
+        int marks;
+    } cases[] = {
+        {"WINDOWS-1252", "Le CAF\u00C9 noir, le caf\u00E9 cr\u00E8me\n", "caf\u00E9", 2},
+        {"WINDOWS-1251", "\u041F\u0420\u0418\u0412\u0415\u0422, \u043C\u0438\u0440! \u041C\u0418\u0420\n",
+         "\u043C\u0438\u0440", 2},
+        {"KOI8-R", "\u041F\u0420\u0418\u0412\u0415\u0422, \u043C\u0438\u0440! \u041C\u0418\u0420\n",
+         "\u041C\u0438\u0420", 2},
+        {"ISO-8859-7", "\u039F\u0394\u039F\u03A3 \u03BF\u03B4\u03BF\u03C2\n", "\u03BF\u03B4\u03BF\u03C3", 2},
+    };
+    vxtest::TempDir dir;
+    for (const char* locale : vxtest::kTestLocales) {
+        vxtest::StartTextLocaleUnder(locale);
+        for (const Case& c : cases) {
+            const std::string path = dir.Write("f.txt", vxtest::Iconv(c.text, c.encoding));
+            ASSERT_TRUE(Active()->LoadFile(wxString::FromUTF8(path), c.encoding)) << c.encoding;
+            Vx_EditorSearch search(*Active(), wxString::FromUTF8(c.find), 0);
+            EXPECT_EQ(search.MarkAll(0, Active()->GetLength(), false, true), c.marks)
+                << c.encoding << " under " << locale;
+        }
+    }
+    vxtest::StartTextLocaleUnder("C");
+}
+
 TEST_F(FindTest, FoundMatchesAreMarkedAsTheOptionsSayAndUnmarkedForEachSearch) {
     SetText(Active(), "red\nblue\nred\nred red\n");
     Search("red");
