@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Vexmir with its tests and runs every test: the formatting check, every
 # test program (each program that opens windows on a virtual X display of its
-# own), then the programs that need no display once more, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# own), then the programs that need no display and the search in files once
+# more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Arguments go to the first ctest run (for example -R config); with arguments
 # the sanitizer run is left out.
 set -euo pipefail
@@ -18,7 +18,11 @@ ctest --test-dir "$build" --output-on-failure --parallel 2 "$@" || status=$?
 
 cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=address,undefined \
     -DVX_BUILD_TESTS=ON -DVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$sanitize" --parallel "$(nproc)" --target test_config test_encodings test_documents
+cmake --build "$sanitize" --parallel "$(nproc)" --target test_config test_encodings test_documents test_searchinfiles
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$sanitize" --output-on-failure --parallel 2 -R '^(config|encodings|documents)$' || status=$?
+# The search in files with its worker threads, stopped and let go; the
+# toolkit's font and display libraries keep what they allocate to the end,
+# so leaks are not looked for in this one.
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$sanitize" --output-on-failure -R '^searchinfiles$' || status=$?
 exit $status
