@@ -6,6 +6,10 @@
 // on its lines, highlight on each match), and replace all of that word by a
 // shorter one (one undo action).
 //
+// Then a regular-expression replace-all with a match every ten bytes (10
+// million on 100 MB), against one pass of the same expression over the text:
+// its time, the memory it takes above what the editor held, and its undo.
+//
 // A find next reads the whole text once and is short next to the other two:
 // each run takes the fastest of five, so that a busy machine weighs less.
 //
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -179,6 +184,93 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Process memory from /proc/self/status, in bytes: "VmRSS" or "VmHWM".
+size_t StatusBytes(const char* field) {
+    FILE* status = fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    size_t kilobytes = 0;
+    const size_t length = strlen(field);
+    while (fgets(line, sizeof line, status))
+        if (strncmp(line, field, length) == 0 && line[length] == ':')
+            kilobytes = strtoul(line + length + 1, nullptr, 10);
+    fclose(status);
+    return kilobytes * 1024;
+}
+
+// Starts the peak again from the present use.
+void ResetPeakMemory() {
+    if (FILE* refs = fopen("/proc/self/clear_refs", "w")) {
+        fputs("5", refs);
+        fclose(refs);
+    }
+}
+
+// A regular-expression replace-all with one match every ten bytes, held
+// against one pass of the same expression over the same text: time, memory
+// above what the editor held before, and the one undo.
+int RunRegexReplace(Vx_FindReplaceDlg* dialog, wxFrame* frame, size_t megabytes) {
+    const char kPattern[] = "[0-9]+";
+    const char kSubstitution[] = "N\\0";
+    std::string text;
+    text.reserve(megabytes * 1000 * 1000 + 16);
+    for (unsigned i = 0; text.size() < megabytes * 1000 * 1000; ++i) {
+        char line[16];
+        snprintf(line, sizeof line, "abcd %04u\n", i % 10000);
+        text += line;
+    }
+    auto* editor = new Vx_Edit(frame);
+    Load(editor, text);
+    const int length = editor->GetLength();
+
+    double t0 = vxbench::Now();
+    int matches = 0;
+    editor->SetSearchFlags(wxSTC_FIND_REGEXP | wxSTC_FIND_MATCHCASE);
+    for (int position = 0; position < length;) {
+        editor->SetTargetRange(position, length);
+        if (editor->SearchInTarget(kPattern) < 0) break;
+        ++matches;
+        position = std::max(editor->GetTargetEnd(), position + 1);
+    }
+    const double onePass = vxbench::Now() - t0;
+
+    auto check = [&](int id, bool on) { wxStaticCast(dialog->FindWindow(id), wxCheckBox)->SetValue(on); };
+    check(Vx_FindIds::kRegularExpression, true);
+    check(Vx_FindIds::kMatchCase, true);
+    dialog->GetSearchBox()->SetValue(kPattern);
+    dialog->GetReplaceBox()->SetValue(kSubstitution);
+    const size_t before = StatusBytes("VmRSS");
+    ResetPeakMemory();
+    t0 = vxbench::Now();
+    int start = 0;
+    int end = length;
+    const int replaced = dialog->ReplaceInRange(editor, start, end, true, true, false);
+    const double replaceAll = vxbench::Now() - t0;
+    const size_t peak = StatusBytes("VmHWM");
+    t0 = vxbench::Now();
+    editor->Undo();
+    const double undo = vxbench::Now() - t0;
+    const bool restored = editor->GetLength() == length;
+    editor->Destroy();
+    check(Vx_FindIds::kRegularExpression, false);
+    check(Vx_FindIds::kMatchCase, false);
+    if (replaced != matches || !restored) {
+        fprintf(stderr, "regular-expression replace-all: %d replaced of %d matches, undo %s\n", replaced,
+                matches, restored ? "restored the text" : "did not restore the text");
+        return 1;
+    }
+    const double memory =
+        peak > before ? static_cast<double>(peak - before) / static_cast<double>(length) : 0;
+    printf("regular-expression replace-all, %zu MB, %d matches of \"%s\":\n", megabytes, matches, kPattern);
+    printf("  one pass of the expression %8.3f s\n", onePass);
+    printf("  replace all                %8.3f s  ratio %.2fx (target <= 3x)\n", replaceAll,
+           onePass > 0 ? replaceAll / onePass : 0.0);
+    printf("  memory above the editor's  %8.0f MB  %.2fx the text (target <= 3x)\n", (peak - before) / 1e6,
+           memory);
+    printf("  undo                       %8.3f s  (target <= 2 s)\n", undo);
+    return 0;
+}
+
 int Run(size_t megabytes, int runs) {
     const std::string text = MakeText(megabytes * 1000 * 1000);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench_find", wxDefaultPosition, wxSize(800, 600));
@@ -236,7 +328,7 @@ int Run(size_t megabytes, int runs) {
         const double o = Median(times[std::string("o ") + row.key]);
         printf("%-28s %12.3f %10.3f %7.2fx %7.1fx\n", row.label, c, o, c > 0 ? o / c : 0.0, kTarget);
     }
-    return 0;
+    return RunRegexReplace(dialog, frame, megabytes);
 }
 
 }  // namespace

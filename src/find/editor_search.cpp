@@ -4,6 +4,11 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "editor/scintilla_ctrl.h"
 #include "find/plain_text_finder.h"
@@ -15,6 +20,8 @@ namespace {
 // wxString and converts it for every call; a replace-all calls it once per
 // match, so the text goes in as the UTF-8 bytes made once.
 constexpr int kSciSearchInTarget = 2197;
+// The component's "text of a group of the last regular-expression match".
+constexpr int kSciGetTag = 2616;
 
 }  // namespace
 
@@ -190,10 +197,13 @@ int Vx_EditorSearch::MarkAll(int start, int end, bool bookmark, bool highlight) 
 }
 
 int Vx_EditorSearch::Replace(int& start, int& end, bool forward, bool all, const wxString& replacement,
-                             bool regexSubstitution) {
+                             bool regexSubstitution, const Vx_ReplaceProgress& progress) {
     if (!IsUsable() || m_editor.GetReadOnly()) return 0;
     const wxScopedCharBuffer replacementBytes = replacement.utf8_str();
     if (!replacement.empty() && replacementBytes.length() == 0) return 0;
+    if (all && forward && start < end)
+        return ReplaceAllForward(start, end, std::string(replacementBytes.data(), replacementBytes.length()),
+                                 regexSubstitution, progress);
     Vx_UndoAction undo(m_editor);
     if (start == end) return 0;
     LayoutCacheScope layoutCache(m_editor);
@@ -227,6 +237,201 @@ int Vx_EditorSearch::Replace(int& start, int& end, bool forward, bool all, const
         }
     }
     if (count > 0) m_editor.SetTargetRange(insertedStart, insertedEnd);
+    return count;
+}
+
+void Vx_EditorSearch::AppendSubstitution(const std::string& replacement, const Vx_SearchMatch& match,
+                                         std::string& out) {
+    // The component's rules: "\\" and a digit give that group of the match
+    // (nothing for a group that took no part), "\\" and a, b, f, n, r, t, v
+    // or "\\" a control character or the backslash; any other "\\" stays.
+    const size_t n = replacement.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = replacement[i];
+        if (c != '\\' || i + 1 >= n) {
+            out += c;
+            continue;
+        }
+        const char next = replacement[i + 1];
+        if (next == '0') {
+            // The whole match.
+            if (match.length > 0)
+                out.append(m_editor.GetRangePointer(match.position, match.length), match.length);
+            ++i;
+            continue;
+        }
+        if (next >= '1' && next <= '9') {
+            const int tag = next - '0';
+            const int length = static_cast<int>(m_editor.SendMsg(kSciGetTag, tag, 0));
+            if (length > 0) {
+                const size_t at = out.size();
+                out.resize(at + static_cast<size_t>(length) + 1);
+                m_editor.SendMsg(kSciGetTag, tag, reinterpret_cast<wxIntPtr>(&out[at]));
+                out.resize(at + static_cast<size_t>(length));
+            }
+            ++i;
+            continue;
+        }
+        static const char kEscapes[] = "a\ab\bf\fn\nr\rt\tv\v\\\\";
+        const char* escape = nullptr;
+        for (const char* e = kEscapes; *e; e += 2)
+            if (*e == next) escape = e;
+        if (escape) {
+            out += escape[1];
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+}
+
+int Vx_EditorSearch::ReplaceAllForward(int& start, int& end, const std::string& replacement,
+                                       bool regexSubstitution, const Vx_ReplaceProgress& progress) {
+    // The lines with markers (bookmarks, search marks), by where they start
+    // in the text as it was and where that start goes.
+    struct MarkedLine {
+        int from;
+        int to;
+        int markers;
+    };
+    constexpr int kLineMarkers = (1 << 25) - 1;  // every marker below the folding symbols
+    std::vector<MarkedLine> marked;
+    const int lastLine = m_editor.LineFromPosition(end);
+    for (int line = m_editor.MarkerNext(m_editor.LineFromPosition(start) + 1, kLineMarkers);
+         line >= 0 && line <= lastLine; line = m_editor.MarkerNext(line + 1, kLineMarkers))
+        marked.push_back({m_editor.PositionFromLine(line), 0, m_editor.MarkerGet(line) & kLineMarkers});
+    size_t nextMarked = 0;
+
+    // The new text goes in stretch by stretch, each replacing the old text
+    // from its first match to its last: one change per megabyte, not per
+    // match, and no stretch so large that the component's notifications of
+    // it (which carry the text) cost more than the text itself. A stretch
+    // goes in only where its last match lies some way before the next one, so
+    // that every match is found in the text as it was, with the characters
+    // around it as they were.
+    constexpr size_t kStretch = 1 << 20;
+    constexpr int kAround = 4;
+    const int endBefore = end;
+    std::optional<Vx_UndoAction> undo;
+    undo.emplace(m_editor);
+    LayoutCacheScope layoutCache(m_editor);
+    std::string built;
+    int first = -1;            // the first match
+    int firstLineMarkers = 0;  // what the line of the first match had
+    int stretchStart = -1;     // where the pending new text goes
+    int copied = -1;           // the old text is in built up to here
+    long long applied = 0;     // new length minus old of what went in
+    long long pending = 0;     // the same of what is in built
+    int lastInserted = -1;     // where the last replacement went
+    int lastInsertedLength = 0;
+    bool changed = false;
+    auto putStretch = [&] {
+        m_editor.SetTargetRange(stretchStart, copied);
+        m_editor.ReplaceTargetRaw(built.data(), static_cast<int>(built.size()));
+        changed = true;
+        const int shift = static_cast<int>(pending);
+        applied += pending;
+        pending = 0;
+        copied += shift;
+        end += shift;
+        stretchStart = copied;
+        built.clear();
+        return shift;
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    bool reporting = false;
+    int count = 0;
+    Vx_SearchMatch match = Find(start, end);
+    while (match.Found()) {
+        if (built.size() >= kStretch && match.position >= copied + kAround) {
+            const int shift = putStretch();
+            match = Find(match.position + shift, end);
+            if (!match.Found()) break;
+        }
+        const int matchEnd = match.position + match.length;
+        if (first < 0) {
+            first = stretchStart = copied = match.position;
+            firstLineMarkers = m_editor.MarkerGet(m_editor.LineFromPosition(first)) & kLineMarkers;
+        }
+        // A line that starts before the match keeps its place in the text
+        // around it; one that starts inside it goes where the match went.
+        const long long oldPosition = match.position - applied;
+        for (; nextMarked < marked.size() && marked[nextMarked].from <= oldPosition; ++nextMarked)
+            marked[nextMarked].to = static_cast<int>(marked[nextMarked].from + applied + pending);
+        for (; nextMarked < marked.size() && marked[nextMarked].from < oldPosition + match.length;
+             ++nextMarked)
+            marked[nextMarked].to = static_cast<int>(match.position + pending);
+        if (match.position > copied)
+            built.append(m_editor.GetRangePointer(copied, match.position - copied),
+                         static_cast<size_t>(match.position - copied));
+        const size_t inserted = built.size();
+        if (regexSubstitution)
+            AppendSubstitution(replacement, match, built);
+        else
+            built += replacement;
+        lastInserted = stretchStart + static_cast<int>(inserted);
+        lastInsertedLength = static_cast<int>(built.size() - inserted);
+        pending += lastInsertedLength - match.length;
+        copied = matchEnd;
+        ++count;
+        if (static_cast<long long>(m_editor.GetLength()) + pending > INT_MAX - 1) {
+            count = 0;  // more than the component can hold: nothing is replaced
+            break;
+        }
+        if (progress.report && (count & 0xFFF) == 0) {
+            reporting = reporting || std::chrono::steady_clock::now() - started >= progress.after;
+            if (reporting && !progress.report(static_cast<double>(match.position - start) / (end - start))) {
+                count = 0;
+                break;
+            }
+        }
+        if (matchEnd > end) break;
+        match = match.length > 0 ? Find(matchEnd, end) : FindPastEmpty(matchEnd, end);
+    }
+    // The component moves the markers of every line a change removed onto
+    // one line of it: each line of the changed stretch (first..last) gets
+    // back what the line whose start went there had.
+    auto restoreMarkers = [&](int last, bool asBefore) {
+        const int firstLine = m_editor.LineFromPosition(first);
+        std::map<int, int> wanted;
+        wanted[firstLine] = firstLineMarkers;
+        for (const MarkedLine& line : marked)
+            wanted[m_editor.LineFromPosition(asBefore ? line.from : line.to)] |= line.markers;
+        const int lastChanged = m_editor.LineFromPosition(last);
+        for (int line = m_editor.MarkerNext(firstLine, kLineMarkers); line >= 0 && line <= lastChanged;
+             line = m_editor.MarkerNext(line + 1, kLineMarkers)) {
+            const auto it = wanted.find(line);
+            const int extra =
+                m_editor.MarkerGet(line) & kLineMarkers & ~(it == wanted.end() ? 0 : it->second);
+            // A line can hold a marker several times over; each delete takes one.
+            for (int marker = 0; marker < 25; ++marker)
+                while ((extra & (1 << marker)) && (m_editor.MarkerGet(line) & (1 << marker)))
+                    m_editor.MarkerDelete(line, marker);
+        }
+        for (const auto& [line, markers] : wanted) {
+            const int now = m_editor.MarkerGet(line);
+            for (int marker = 0; marker < 25; ++marker)
+                if ((markers & (1 << marker)) && !(now & (1 << marker))) m_editor.MarkerAdd(line, marker);
+        }
+    };
+    if (count == 0) {
+        // Cancelled or too large: what went in already comes out again.
+        undo.reset();
+        if (changed) {
+            m_editor.Undo();
+            restoreMarkers(endBefore, true);
+        }
+        end = endBefore;
+        return 0;
+    }
+    if (copied > stretchStart || !built.empty()) putStretch();
+    std::string().swap(built);
+    for (; nextMarked < marked.size(); ++nextMarked)
+        marked[nextMarked].to = static_cast<int>(marked[nextMarked].from + applied);
+
+    restoreMarkers(copied, false);
+    m_editor.SetTargetRange(lastInserted, lastInserted + lastInsertedLength);
     return count;
 }
 

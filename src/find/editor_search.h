@@ -10,10 +10,20 @@
 
 #include <wx/string.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
 class PlainTextFinder;
+
+// Told how far a long replace-all has come (0 to 1) once it has run for
+// `after`; report returns false to cancel it, which leaves the text as it
+// was.
+struct Vx_ReplaceProgress {
+    std::function<bool(double done)> report;
+    std::chrono::milliseconds after{500};
+};
 class Vx_ScintillaCtrl;
 
 struct Vx_SearchMatch {
@@ -58,8 +68,13 @@ public:
     // regexSubstitution is set. start and end follow the changes in length.
     // Returns the number of replacements; nothing happens in a read-only editor.
     // The target is left on the text inserted last.
+    //
+    // Every match forwards is found in the text as it was, the new text is
+    // built in one pass and goes into the component as one change, so that
+    // millions of matches cost one edit and one undo step; the markers of
+    // the lines in between stay on their lines.
     int Replace(int& start, int& end, bool forward, bool all, const wxString& replacement,
-                bool regexSubstitution);
+                bool regexSubstitution, const Vx_ReplaceProgress& progress = Vx_ReplaceProgress());
 
     // Find, except that a match of no length at `from` itself (where the
     // last one was) gives the next match one character further on.
@@ -67,6 +82,11 @@ public:
 
 private:
     Vx_SearchMatch FindWithComponent(int from, int to);
+    int ReplaceAllForward(int& start, int& end, const std::string& replacement, bool regexSubstitution,
+                          const Vx_ReplaceProgress& progress);
+    // The replacement with \0..\9 taken from the last regular-expression
+    // match and the component's other escapes (\n, \t, \\, ...), appended to out.
+    void AppendSubstitution(const std::string& replacement, const Vx_SearchMatch& match, std::string& out);
     bool KeepsWordRulesAt(const Vx_SearchMatch& match);
 
     Vx_ScintillaCtrl& m_editor;

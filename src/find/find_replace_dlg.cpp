@@ -4,8 +4,10 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobox.h>
+#include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
@@ -298,8 +300,26 @@ int Vx_FindReplaceDlg::ReplaceMatches(Vx_ScintillaCtrl* editor, int& start, int&
         return 0;
     }
     Vx_EditorSearch search(*editor, find, GetSearchFlags());
-    return search.Replace(start, end, forward, all, m_replaceCombo->GetValue(),
-                          m_regularExpression->GetValue());
+    // A long replace-all says how far it is in the window's status bar and
+    // stops, changing nothing, while Escape is held.
+    wxStatusBar* statusBar = nullptr;
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(editor), wxFrame)) statusBar = frame->GetStatusBar();
+    Vx_ReplaceProgress progress;
+    bool reported = false;
+    progress.report = [&](double done) {
+        if (wxGetKeyState(WXK_ESCAPE)) return false;
+        if (statusBar) {
+            statusBar->SetStatusText(
+                wxString::Format(_("Replacing: %d%% (Esc to cancel)"), static_cast<int>(done * 100)), 0);
+            statusBar->Update();
+            reported = true;
+        }
+        return true;
+    };
+    const int count = search.Replace(start, end, forward, all, m_replaceCombo->GetValue(),
+                                     m_regularExpression->GetValue(), progress);
+    if (reported) statusBar->SetStatusText(count > 0 ? wxString() : _("Replace All cancelled"), 0);
+    return count;
 }
 
 void Vx_FindReplaceDlg::OnReplace(wxCommandEvent&) {

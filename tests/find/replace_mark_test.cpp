@@ -1,6 +1,11 @@
 // Replacing (one, all, in the selection, across all documents) and marking
 // (mark all, unmark, in the selection or not), with the cases where a loop
 // could run away: patterns that match nothing at all, such as "^" or "x*".
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "find/editor_search.h"
 #include "find_fixture.h"
 
 namespace vxtest {
@@ -53,6 +58,119 @@ TEST_F(ReplaceTest, ReplaceAllGivesTheExpectedText) {
         Press(wxID_REPLACE_ALL);
         EXPECT_EQ(Text(Active()), c.expected) << c.text << " / " << c.find;
     }
+}
+
+// Replace All builds the new text in one pass: each substitution gives what
+// the component's own substitution gives for the same match.
+TEST_F(ReplaceTest, ReplaceAllSubstitutesAsTheComponentDoes) {
+    const std::string text = "x1 y22 caf\xC3\xA9 z333\n\xD0\xB6\xD1\x83\xD0\xBA 4\n";
+    const char* pattern = "\\([^ \\n0-9]+\\)\\( *\\)\\([0-9]*\\)";
+    for (const char* replacement :
+         {"\\3\\1", "<\\0>", "\\1\\n\\t|", "a\\\\b", "\\q\\", "\\9-\\2-", "\xE2\x82\xAC"}) {
+        // The component, one match at a time, on a copy.
+        SetText(Active(), text);
+        std::string expected;
+        int position = 0;
+        const int length = Active()->GetLength();
+        Active()->SetSearchFlags(wxSTC_FIND_REGEXP | wxSTC_FIND_MATCHCASE);
+        while (position < length) {
+            Active()->SetTargetRange(position, length);
+            if (Active()->SearchInTarget(wxString::FromUTF8(pattern)) < 0) break;
+            const int start = Active()->GetTargetStart();
+            const int end = Active()->GetTargetEnd();
+            const std::string before = Text(Active());
+            expected += before.substr(static_cast<size_t>(position), static_cast<size_t>(start - position));
+            const int inserted =
+                Active()->ReplaceTargetRERaw(replacement, static_cast<int>(strlen(replacement)));
+            expected += Text(Active()).substr(static_cast<size_t>(start), static_cast<size_t>(inserted));
+            SetText(Active(), before);
+            position = end > start ? end : start + 1;
+        }
+        expected += text.substr(static_cast<size_t>(std::min(position, length)));
+        SetText(Active(), text);
+        Options(false, false, true, true);
+        Search(wxString::FromUTF8(pattern), wxString::FromUTF8(replacement));
+        Press(wxID_REPLACE_ALL);
+        EXPECT_EQ(Text(Active()), expected) << replacement;
+    }
+}
+
+// The one change of a replace-all keeps bookmarks and search marks on the
+// lines they were on, even where the change joins or splits lines, and a
+// replace-all told to stop changes nothing.
+TEST_F(ReplaceTest, ReplaceAllKeepsLineMarkersAndCanBeCancelled) {
+    SetText(Active(), "keep\nx one\nplain\nx two\nx\nlast\n");
+    Active()->AddBookmark(0);
+    Active()->AddBookmark(2);
+    Active()->AddBookmark(4);
+    Active()->MarkerAdd(3, Vx_EditIds::kMarkerSearch);
+    int start = 0;
+    int end = Active()->GetLength();
+    Vx_EditorSearch search(*Active(), "x", wxSTC_FIND_MATCHCASE);
+    EXPECT_EQ(search.Replace(start, end, true, true, "Y\nY", false), 3);
+    EXPECT_EQ(Text(Active()), "keep\nY\nY one\nplain\nY\nY two\nY\nY\nlast\n");
+    EXPECT_EQ(MarkedLines(Active(), Vx_EditIds::kMarkerBookmark), (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(MarkedLines(Active()), (std::vector<int>{4}));
+    Active()->Undo();
+    EXPECT_EQ(Text(Active()), "keep\nx one\nplain\nx two\nx\nlast\n");
+
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "ab\n";
+    SetText(Active(), many);
+    start = 0;
+    end = Active()->GetLength();
+    Vx_ReplaceProgress progress;
+    progress.after = std::chrono::milliseconds(0);
+    double reported = -1;
+    progress.report = [&](double done) {
+        reported = done;
+        return false;
+    };
+    Vx_EditorSearch cancelled(*Active(), "b", wxSTC_FIND_MATCHCASE);
+    EXPECT_EQ(cancelled.Replace(start, end, true, true, "c", false, progress), 0);
+    EXPECT_GT(reported, 0.0);
+    EXPECT_LT(reported, 1.0);
+    EXPECT_EQ(Text(Active()), many);
+    EXPECT_FALSE(Active()->CanUndo());
+}
+
+// A replace-all of megabytes goes in stretch by stretch: the text is the one
+// of matching the whole old text, undone in one step, and one cancelled
+// after some stretches went in is as it was.
+TEST_F(ReplaceTest, ALargeReplaceAllIsOneStepAndCancelsWhole) {
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string number = std::to_string(i);
+        text += "ab " + number + " cd\n";
+        expected += "ab <" + number + "> cd\n";
+    }
+    SetText(Active(), text);
+    Active()->AddBookmark(150000);
+    int start = 0;
+    int end = Active()->GetLength();
+    Vx_EditorSearch search(*Active(), "[0-9]+", wxSTC_FIND_REGEXP | wxSTC_FIND_MATCHCASE);
+    EXPECT_EQ(search.Replace(start, end, true, true, "<\\0>", true), 200000);
+    EXPECT_EQ(end, static_cast<int>(expected.size()));
+    EXPECT_TRUE(Text(Active()) == expected);
+    EXPECT_EQ(MarkedLines(Active(), Vx_EditIds::kMarkerBookmark), (std::vector<int>{150000}));
+    Active()->Undo();
+    EXPECT_TRUE(Text(Active()) == text);
+    EXPECT_FALSE(Active()->CanUndo());
+
+    Active()->MarkerDeleteAll(Vx_EditIds::kMarkerBookmark);
+    Active()->AddBookmark(150000);
+    Vx_ReplaceProgress progress;
+    progress.after = std::chrono::milliseconds(0);
+    int reports = 0;
+    progress.report = [&](double) { return ++reports < 40; };
+    start = 0;
+    end = Active()->GetLength();
+    EXPECT_EQ(search.Replace(start, end, true, true, "<\\0>", true, progress), 0);
+    EXPECT_EQ(reports, 40);
+    EXPECT_EQ(end, static_cast<int>(text.size()));
+    EXPECT_TRUE(Text(Active()) == text);
+    EXPECT_EQ(MarkedLines(Active(), Vx_EditIds::kMarkerBookmark), (std::vector<int>{150000}));
 }
 
 TEST_F(ReplaceTest, ReplaceAllIgnoresTheSelectionAndUndoesInOneStep) {
