@@ -612,6 +612,8 @@ TEST(SafeFileWriter, PathsNearPathMaxCanBeSaved) {
             EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{c.fileName});
         }
     }
+    // The copies of the old content made in the cache folder are gone.
+    EXPECT_EQ(FolderEntries(dir.Path("cache/vexmir")), std::vector<std::string>{});
 }
 
 TEST(SafeFileWriter, DiscardAndFailedWriteKeepTheTarget) {
