@@ -1,6 +1,7 @@
 // The lossless mapping between file-name bytes and wxString.
 #include "config/file_name.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -150,4 +151,19 @@ wxString FileNameForDisplay(const wxString& name) {
         shown += codePoint >= kFirstRawByte && codePoint <= kLastRawByte ? wxUniChar(0xFFFD) : c;
     }
     return shown;
+}
+
+wxString FileNameForMessage(const wxString& name, size_t maxLength) {
+    const wxString shown = FileNameForDisplay(name);
+    maxLength = std::max<size_t>(maxLength, 9);
+    if (shown.length() <= maxLength) return shown;
+    const wxString ellipsis(wxUniChar(0x2026));
+    const size_t room = maxLength - ellipsis.length();
+    // The file name whole when it leaves room for a little of the folders,
+    // else a head and a tail of equal length.
+    const size_t slash = shown.rfind('/');
+    const size_t nameLength = slash == wxString::npos ? shown.length() : shown.length() - slash;
+    const size_t tail = nameLength + 8 <= room ? nameLength : room / 2;
+    const size_t head = room - tail;
+    return shown.substr(0, head) + ellipsis + shown.substr(shown.length() - tail);
 }

@@ -6,8 +6,10 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 #include <wx/intl.h>
@@ -65,12 +67,20 @@ std::string ResolveTarget(const std::string& path) {
 //                              after a crash holds the file as it was before
 //                              that save.
 // XXXXXX is random. A long <name> is cut (at a character boundary when it is
-// UTF-8) so that the whole name stays within the folder's name limit.
+// UTF-8) so that the whole name stays within the folder's name limit and the
+// whole path within PATH_MAX. Empty when the folder's path leaves no room for
+// any such name.
 std::string HelperPattern(const std::string& folder, const std::string& name, const char* kind) {
     long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     if (limit <= 0 || limit > NAME_MAX) limit = NAME_MAX;
     std::string suffix = std::string(".") + kind + "-XXXXXX";
-    size_t room = static_cast<size_t>(limit) - 1 - suffix.size();
+    // Room left by the name limit, and by the path limit for the folder, the
+    // slash, the dot and the suffix (a path of PATH_MAX bytes includes its
+    // terminating zero).
+    const size_t pathMax = PATH_MAX;
+    const size_t fixed = folder.size() + 2 + suffix.size();
+    if (fixed + 1 > pathMax) return std::string();
+    size_t room = std::min(static_cast<size_t>(limit) - 1 - suffix.size(), pathMax - 1 - fixed);
     size_t length = std::min(name.size(), room);
     if (length < name.size())
         while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
@@ -135,24 +145,158 @@ bool NameHelperFile(int fd, const std::string& pattern, std::string& path) {
     return false;
 }
 
-// The new file gets the old one's mode and, where allowed, its owner and
-// group; a new target gets the mode the user's umask gives.
-void CopyModeAndOwner(int fd, const struct stat* old) {
-    mode_t mode = 0666;
-    if (old) {
-        mode = old->st_mode & 07777;
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-            // Not permitted for other users' files: keep at least the group.
-            if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) { /* stays ours */
+// The names of a file's extended attributes (ACLs, SELinux labels, user.*
+// attributes); false with errno when they cannot be read. A file system
+// without extended attributes has none.
+bool ListAttributes(int fd, const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    std::vector<char> buffer;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        if (size == 0) return true;
+        buffer.resize(static_cast<size_t>(size));
+        size = fd >= 0 ? ::flistxattr(fd, buffer.data(), buffer.size())
+                       : ::listxattr(path.c_str(), buffer.data(), buffer.size());
+        if (size < 0 && errno == ERANGE) continue;  // grew meanwhile
+        if (size < 0) return false;
+        for (const char *name = buffer.data(), *end = name + size; name < end; name += strlen(name) + 1)
+            if (*name) names.emplace_back(name);
+        return true;
+    }
+    errno = ERANGE;
+    return false;
+}
+
+// The value of one extended attribute; false with errno (ENODATA: none).
+bool ReadAttribute(int fd, const std::string& path, const std::string& name, std::string& value) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ssize_t size = fd >= 0 ? ::fgetxattr(fd, name.c_str(), nullptr, 0)
+                               : ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<size_t>(size));
+        if (size == 0) return true;
+        size = fd >= 0 ? ::fgetxattr(fd, name.c_str(), &value[0], value.size())
+                       : ::getxattr(path.c_str(), name.c_str(), &value[0], value.size());
+        if (size < 0 && errno == ERANGE) continue;
+        if (size < 0) return false;
+        value.resize(static_cast<size_t>(size));
+        return true;
+    }
+    errno = ERANGE;
+    return false;
+}
+
+// Gives the new file exactly the extended attributes of the old one: POSIX
+// ACLs (system.posix_acl_*), the SELinux label, user.* attributes. An
+// attribute the new file got by itself (an ACL inherited from the folder's
+// default) and the old one lacks is removed. False when any of them cannot
+// be carried over: the new file would then not be what the old one was.
+bool CopyAttributes(const std::string& source, int fd) {
+    std::vector<std::string> names, present;
+    if (!ListAttributes(-1, source, names) || !ListAttributes(fd, std::string(), present)) return false;
+    for (const std::string& name : present) {
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        if (::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA) return false;
+    }
+    std::string value, existing;
+    for (const std::string& name : names) {
+        if (!ReadAttribute(-1, source, name, value)) {
+            if (errno == ENODATA) continue;  // removed meanwhile
+            return false;
+        }
+        if (ReadAttribute(fd, std::string(), name, existing) && existing == value) continue;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+    }
+    return true;
+}
+
+// A new target gets the mode the user's umask gives.
+void SetNewFileMode(int fd) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    // File systems without modes (FAT) refuse this; the content matters more.
+    if (::fchmod(fd, 0666 & ~mask) != 0) { /* keep the temporary file's own mode */
+    }
+}
+
+// Gives the new file the old one's owner, group, mode and extended
+// attributes. False when the owner, the group or an attribute cannot be
+// given (another user's file, a label the user may not set): replacing the
+// file would then take them away, so it must be written in place instead.
+bool CopyMetadata(int fd, const std::string& source, const struct stat& old) {
+    bool kept = true;
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            kept = false;
+            // Keep at least the group for the copy of the old content.
+            if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) { /* stays ours */
             }
         }
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
     }
-    // File systems without modes (FAT) refuse this; the content matters more.
-    if (::fchmod(fd, mode) != 0) { /* keep the temporary file's own mode */
+    // After the owner: a change of owner clears the set-user-ID bits. File
+    // systems without modes (FAT) refuse this; the content matters more.
+    if (::fchmod(fd, old.st_mode & 07777) != 0) { /* keep the temporary file's own mode */
+    }
+    // After the mode: an access ACL sets the group bits from its mask.
+    if (!CopyAttributes(source, fd)) kept = false;
+    return kept;
+}
+
+// Errors of a folder that takes no new file although its files may be
+// written: not writable by the user, a read-only mount over a writable file
+// (a bind mount), or a path with no room for another name.
+bool IsNoNewFileError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
+}
+
+// The folder for the temporary file of new content when the target's own
+// folder takes none.
+std::string TemporaryFolder() {
+    const char* tmp = ::getenv("TMPDIR");
+    return tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+}
+
+// A file for new content that waits to be copied over a target written in
+// place: unnamed in the temporary folder, else in memory. -1 with errno.
+int CreateBufferFile() {
+    int fd = ::open(TemporaryFolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    return ::memfd_create("vexmir-save", MFD_CLOEXEC);
+}
+
+// Where the copy of the old content of a target written in place goes when
+// its own folder takes no new file: the user's cache folder
+// ($XDG_CACHE_HOME/vexmir, else ~/.cache/vexmir), else the temporary folder.
+// It must have a name, so that it survives a crash.
+std::string BackupFolder() {
+    std::string base;
+    const char* cache = ::getenv("XDG_CACHE_HOME");
+    const char* home = ::getenv("HOME");
+    if (cache && cache[0] == '/')
+        base = cache;
+    else if (home && home[0] == '/')
+        base = std::string(home) + "/.cache";
+    if (!base.empty()) {
+        const std::string folder = base + "/vexmir";
+        ::mkdir(base.c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
+        struct stat st;
+        if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            ::access(folder.c_str(), W_OK | X_OK) == 0)
+            return folder;
+    }
+    return TemporaryFolder();
+}
+
+// The old content's copy keeps the target's mode and, where allowed, owner
+// and group: it may hold another user's private file.
+void CopyModeAndOwner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        /* stays ours */
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) { /* keep the file's own mode */
     }
 }
 
@@ -252,10 +396,29 @@ bool SafeFileWriter::Open() {
     if (m_targetExists && ::access(m_realPath.c_str(), W_OK) != 0) return Fail(errno, "open");
 
     std::string folder = DirectoryOf(m_realPath);
-    int fd = CreateHelperFile(folder, HelperPattern(folder, NameOf(m_realPath), "vxtmp"), m_tempPath);
-    if (fd < 0) return Fail(errno, "create");
+    const std::string pattern = HelperPattern(folder, NameOf(m_realPath), "vxtmp");
+    int fd = -1;
+    if (pattern.empty())
+        errno = ENAMETOOLONG;
+    else
+        fd = CreateHelperFile(folder, pattern, m_tempPath);
+    if (fd >= 0) {
+        m_fd = fd;
+        if (!m_targetExists)
+            SetNewFileMode(m_fd);
+        else if (!CopyMetadata(m_fd, m_realPath, st))
+            m_inPlace = true;
+        return true;
+    }
+    const int error = errno;
+    // A folder that takes no new file, while the user may write the target
+    // (or create it, when only the length of the path is in the way): the
+    // target is written in place, the new content waits elsewhere.
+    if (!IsNoNewFileError(error) || (!m_targetExists && error != ENAMETOOLONG)) return Fail(error, "create");
+    fd = CreateBufferFile();
+    if (fd < 0) return Fail(error, "create");
     m_fd = fd;
-    CopyModeAndOwner(m_fd, m_targetExists ? &st : nullptr);
+    m_inPlace = true;
     return true;
 }
 
@@ -273,7 +436,20 @@ bool SafeFileWriter::CommitInPlace() {
     // once the target is whole again.
     off_t size = ::lseek(m_fd, 0, SEEK_END);
     if (size < 0) return Fail(errno, "seek");
+    const std::string folder = DirectoryOf(m_realPath);
     int target = ::open(m_realPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (target < 0 && errno == ENOENT && m_inPlace) {
+        // A new file whose folder has no room for a temporary name: it is
+        // created and written directly; there is no old content to keep.
+        target = ::open(m_realPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (target < 0) return Fail(errno, "open");
+        int error = CopyContent(m_fd, target, size);
+        if (!error && ::fsync(target) != 0) error = errno;
+        CloseFd(target);
+        if (error) ::unlink(m_realPath.c_str());
+        SyncFolder(folder);
+        return error ? Fail(error, "write") : true;
+    }
     if (target < 0) return Fail(errno, "open");
     struct stat st;
     if (::fstat(target, &st) != 0) {
@@ -281,16 +457,28 @@ bool SafeFileWriter::CommitInPlace() {
         CloseFd(target);
         return false;
     }
-    const std::string folder = DirectoryOf(m_realPath);
-    const std::string pattern = HelperPattern(folder, NameOf(m_realPath), "vxbackup");
+    // The copy goes beside the target; when that folder takes no new file,
+    // into the user's cache folder, readable by the user alone.
+    std::string copyFolder = folder;
+    std::string pattern = HelperPattern(copyFolder, NameOf(m_realPath), "vxbackup");
     std::string copyPath;
-    int copy = CreateHelperFile(folder, pattern, copyPath);
+    int copy = -1;
+    if (pattern.empty())
+        errno = ENAMETOOLONG;
+    else
+        copy = CreateHelperFile(copyFolder, pattern, copyPath);
+    const bool beside = copy >= 0;
+    if (copy < 0 && IsNoNewFileError(errno)) {
+        copyFolder = BackupFolder();
+        pattern = HelperPattern(copyFolder, NameOf(m_realPath), "vxbackup");
+        if (!pattern.empty()) copy = CreateHelperFile(copyFolder, pattern, copyPath);
+    }
     if (copy < 0) {
-        Fail(errno, "create");
+        Fail(errno, "backup");
         CloseFd(target);
         return false;
     }
-    CopyModeAndOwner(copy, &st);
+    if (beside) CopyModeAndOwner(copy, st);
     int error = CopyContent(target, copy, st.st_size);
     if (!error && ::fsync(copy) != 0) error = errno;
     if (!error && copyPath.empty() && !NameHelperFile(copy, pattern, copyPath)) error = errno;
@@ -300,7 +488,7 @@ bool SafeFileWriter::CommitInPlace() {
         CloseFd(target);
         return Fail(error, "backup");
     }
-    SyncFolder(folder);
+    SyncFolder(copyFolder);
     if (g_inPlaceHook) g_inPlaceHook(copyPath);
 
     // Reserve the space first, so that a full disk fails before the first
@@ -327,7 +515,7 @@ bool SafeFileWriter::CommitInPlace() {
     CloseFd(target);
     if (m_keptCopy.empty()) {
         ::unlink(copyPath.c_str());
-        SyncFolder(folder);
+        SyncFolder(copyFolder);
     }
     return error ? Fail(error, "write") : true;
 }
@@ -351,7 +539,7 @@ bool SafeFileWriter::Commit() {
         Discard();
         return false;
     }
-    bool inPlace = exists && st.st_nlink > 1;
+    bool inPlace = m_inPlace || (exists && st.st_nlink > 1);
     if (!inPlace) {
         // An unnamed file gets a fresh name first: a name cannot be linked
         // over an existing file, a rename can.
@@ -372,8 +560,9 @@ bool SafeFileWriter::Commit() {
         }
         int error = errno;
         // A sticky folder refuses the rename over another user's file that
-        // the user may still write: that one is written in place.
-        inPlace = exists && (error == EPERM || error == EACCES);
+        // the user may still write, a folder made read-only since Open any
+        // rename: those are written in place.
+        inPlace = exists && (error == EPERM || error == EACCES || error == EROFS);
         if (!inPlace) {
             Fail(error, "rename");
             Discard();
@@ -398,7 +587,7 @@ void SafeFileWriter::Discard() {
 
 wxString SafeFileWriter::ErrorMessage() const {
     if (!m_error) return wxString();
-    wxString path = FileNameForDisplay(m_realPath.empty() ? m_target : FileNameFromBytes(m_realPath));
+    wxString path = FileNameForMessage(m_realPath.empty() ? m_target : FileNameFromBytes(m_realPath));
     wxString reason = wxString::FromUTF8(strerror(m_error));
     if (m_failedStep == "create")
         return wxString::Format(_("Cannot create a temporary file beside \"%s\": %s"), path, reason);
@@ -409,7 +598,7 @@ wxString SafeFileWriter::ErrorMessage() const {
         return wxString::Format(_("Cannot write \"%s\": it is not a regular file"), path);
     if (!m_keptCopy.empty())
         return wxString::Format(_("Cannot write \"%s\": %s. Its previous content is kept in \"%s\"."), path,
-                                reason, FileNameForDisplay(FileNameFromBytes(m_keptCopy)));
+                                reason, FileNameForMessage(FileNameFromBytes(m_keptCopy)));
     return wxString::Format(_("Cannot write \"%s\": %s"), path, reason);
 }
 

@@ -2,11 +2,15 @@
 // it truncated or missing: the new content goes to a temporary file beside the
 // real file (symbolic links resolved) - unnamed where the file system allows,
 // so that a crash leaves nothing behind - which replaces the target only once
-// every byte is written and synced. Mode, and owner and group where the
-// process may, are carried over. A target with several hard links, or one the
-// user may write in a folder that refuses the rename (a sticky folder), is
-// rewritten in place after a synced copy of its old content is made beside it.
-// Only regular files are written; the process is expected to ignore SIGXFSZ.
+// every byte is written and synced. Owner, group, mode and extended attributes
+// (ACLs, SELinux label, user.* attributes) are carried over. A target is
+// rewritten in place instead, after a synced copy of its old content is made
+// (beside it, else in the user's cache folder), when a new file could not be
+// what it is: it has several hard links; a new file cannot take its owner,
+// group or attributes; or its folder takes no new file or rename (a sticky or
+// read-only folder, a path with no room for a temporary name) while the file
+// itself may be written. Helper paths stay within PATH_MAX. Only regular
+// files are written; the process is expected to ignore SIGXFSZ.
 #pragma once
 
 #include <wx/string.h>
@@ -66,5 +70,7 @@ private:
     int m_fd = -1;
     int m_error = 0;
     bool m_targetExists = false;
+    // The target is to be written in place (decided by Open).
+    bool m_inPlace = false;
     bool m_committed = false;
 };

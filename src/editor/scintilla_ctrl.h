@@ -7,6 +7,7 @@
 #include <wx/stc/stc.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
 #include "documents/etext_format_doc.h"
@@ -31,6 +32,20 @@ constexpr int kIndicatorSearch = 1;
 constexpr int kModEventMask =
     wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO;
 }  // namespace Vx_EditIds
+
+// How a file stood on disk when an editor last looked: modification time in
+// nanoseconds since the epoch, size, and identity (device and inode).
+struct Vx_DiskState {
+    int64_t modified = 0;
+    int64_t size = -1;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const Vx_DiskState& other) const;
+};
+
+// The device and inode of the regular file at the path (links followed);
+// false when there is none.
+bool ReadFileIdentity(const wxString& path, uint64_t& device, uint64_t& inode);
 
 class Vx_ScintillaCtrl : public wxStyledTextCtrl {
 public:
@@ -173,15 +188,24 @@ public:
     void SetWriteBom(bool on);
     void SetPropertyModified(bool on);
     bool IsUnicodeEncoding() const;
-    // Takes the file's present modification time and size as known, so that
-    // a change the user chose to ignore is not reported again.
+    // Takes the file's present modification time, size and identity as
+    // known, so that a change the user chose to ignore is not reported again.
     void StampFileTime();
     // How the file on disk compares with what the editor last saw of it:
     // another modification time or another size (earlier times too: a copy
-    // that keeps times, a restored backup) is a change; a file that cannot
-    // be examined, or is no longer a regular file, is gone.
+    // that keeps times, a restored backup), or another file under the path
+    // (replaced by a rename) is a change; a file that cannot be examined,
+    // or is no longer a regular file, is gone.
     enum class DiskChange { kNone, kChanged, kGone };
     DiskChange GetDiskChange() const;
+    // Remembers the change on disk the user was just told about (and chose
+    // to leave for now), so that the check at the next activation of the
+    // window does not ask about it again. A save still asks.
+    void MarkDiskChangeSeen();
+    // The file stands as it did when MarkDiskChangeSeen was last called.
+    bool IsDiskChangeSeen() const;
+    // The device and inode of the file as last seen; false when unknown.
+    bool GetFileIdentity(uint64_t& device, uint64_t& inode) const;
     // Removes spaces and tabs before every line end (one undo step).
     void TrimTrailingBlanks();
 
@@ -300,10 +324,14 @@ private:
     bool m_foldAllPending = false;
     // The encoding or byte-order-mark choice changed since the last load or save.
     bool m_propertyModified = false;
-    // The file's modification time and size as last seen (load, save or a
-    // declined reload); an invalid time when unknown.
+    // The file as last seen (load, save or a declined reload), when known;
+    // its modification time to the millisecond, invalid when unknown.
+    Vx_DiskState m_fileState;
+    bool m_fileKnown = false;
+    // The file as it stood when the user was told of a change (MarkDiskChangeSeen).
+    Vx_DiskState m_seenState;
+    bool m_seenKnown = false;
     wxDateTime m_fileTime;
-    int64_t m_fileSize = -1;
     bool m_showLineNumbers = false;
     bool m_dynamicLineNumberWidth = false;
     // Fixed line-number margin width in pixels.

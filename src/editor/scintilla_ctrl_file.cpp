@@ -71,15 +71,16 @@ bool IsFileWritable(const wxString& path) {
     return access(name.data(), W_OK) == 0;
 }
 
-// The modification time, to the millisecond, and the size of a regular file;
-// false when it cannot be examined or is something else.
-bool ReadDiskState(const wxString& path, wxDateTime& time, int64_t& size) {
+// How a regular file stands on disk: its modification time (to the
+// nanosecond), size and identity (device and inode); false when it cannot be
+// examined or is something else.
+bool ReadDiskState(const wxString& path, Vx_DiskState& state) {
     struct stat info;
     if (path.empty() || stat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const wxLongLong milliseconds =
-        wxLongLong(info.st_mtim.tv_sec) * 1000 + static_cast<long>(info.st_mtim.tv_nsec / 1000000);
-    time = wxDateTime(milliseconds);
-    size = static_cast<int64_t>(info.st_size);
+    state.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    state.size = static_cast<int64_t>(info.st_size);
+    state.device = static_cast<uint64_t>(info.st_dev);
+    state.inode = static_cast<uint64_t>(info.st_ino);
     return true;
 }
 
@@ -107,7 +108,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     const wxULongLong fileSize = wxFileName::GetSize(path);
     if (fileSize != wxInvalidSize && fileSize.GetValue() >= kMaxEditorBytes) {
         wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."),
-                   FileNameForDisplay(path));
+                   FileNameForMessage(path));
         return false;
     }
 
@@ -117,7 +118,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
     // A file that reported no size (those of /proc) has been read by now.
     if (size >= kMaxEditorBytes) {
         wxLogError(_("The file \"%s\" is too large to edit: files of 2 GiB or more cannot be opened."),
-                   FileNameForDisplay(path));
+                   FileNameForMessage(path));
         return false;
     }
     const uint64_t textSize = size - std::min<uint64_t>(size, format.GetMarkLength());
@@ -133,7 +134,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
         while (total < kMaxEditorBytes && format.ReadEditorBytes(bytes)) total += bytes.size();
         if (total >= kMaxEditorBytes) {
             wxLogError(_("The file \"%s\" is too large to edit: its text needs 2 GiB or more."),
-                       FileNameForDisplay(path));
+                       FileNameForMessage(path));
             return false;
         }
     }
@@ -198,7 +199,7 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
         wxLogWarning(_("The file \"%s\" was opened read-only: it has a line of %s, and lines longer than %s "
                        "cannot be edited here without the window stopping to answer for seconds or minutes "
                        "at every keystroke."),
-                     FileNameForDisplay(path), wxFileName::GetHumanReadableSize(wxULongLong(longestLine)),
+                     FileNameForMessage(path), wxFileName::GetHumanReadableSize(wxULongLong(longestLine)),
                      wxFileName::GetHumanReadableSize(wxULongLong(kMaxEditableLine)));
     }
     return true;
@@ -288,20 +289,52 @@ void Vx_ScintillaCtrl::SetWriteBom(bool on) {
     SetPropertyModified(true);
 }
 
+bool Vx_DiskState::operator==(const Vx_DiskState& other) const {
+    return modified == other.modified && size == other.size && device == other.device && inode == other.inode;
+}
+
+bool ReadFileIdentity(const wxString& path, uint64_t& device, uint64_t& inode) {
+    Vx_DiskState state;
+    if (!ReadDiskState(path, state)) return false;
+    device = state.device;
+    inode = state.inode;
+    return true;
+}
+
 void Vx_ScintillaCtrl::StampFileTime() {
-    if (!ReadDiskState(m_filePath, m_fileTime, m_fileSize)) {
+    m_fileKnown = ReadDiskState(m_filePath, m_fileState);
+    if (!m_fileKnown) {
+        m_fileState = Vx_DiskState();
         m_fileTime = wxDateTime();
-        m_fileSize = -1;
+        return;
     }
+    // To the millisecond, as the toolkit's times go.
+    const int64_t nanoseconds = m_fileState.modified;
+    const int64_t seconds = nanoseconds / 1000000000 - (nanoseconds % 1000000000 < 0 ? 1 : 0);
+    const int64_t rest = nanoseconds - seconds * 1000000000;
+    m_fileTime = wxDateTime(wxLongLong(seconds) * 1000 + static_cast<long>(rest / 1000000));
 }
 
 Vx_ScintillaCtrl::DiskChange Vx_ScintillaCtrl::GetDiskChange() const {
-    wxDateTime time;
-    int64_t size = 0;
-    if (!ReadDiskState(m_filePath, time, size)) return DiskChange::kGone;
-    if (!m_fileTime.IsValid() || time.GetValue() != m_fileTime.GetValue() || size != m_fileSize)
-        return DiskChange::kChanged;
+    Vx_DiskState state;
+    if (!ReadDiskState(m_filePath, state)) return DiskChange::kGone;
+    // Another time (earlier ones too), size or file (replaced by a rename).
+    if (!m_fileKnown || !(state == m_fileState)) return DiskChange::kChanged;
     return DiskChange::kNone;
+}
+
+void Vx_ScintillaCtrl::MarkDiskChangeSeen() { m_seenKnown = ReadDiskState(m_filePath, m_seenState); }
+
+bool Vx_ScintillaCtrl::IsDiskChangeSeen() const {
+    Vx_DiskState state;
+    return m_seenKnown && ReadDiskState(m_filePath, state) && state == m_seenState;
+}
+
+bool Vx_ScintillaCtrl::GetFileIdentity(uint64_t& device, uint64_t& inode) const {
+    if (!m_fileKnown) return false;
+    device = m_fileState.device;
+    inode = m_fileState.inode;
+    return true;
 }
 
 void Vx_ScintillaCtrl::SetPropertyModified(bool on) {

@@ -87,6 +87,8 @@ public:
     void OpenFiles(const wxArrayString& paths);
     // Whether the file is open, or else which group shows its directory
     // (the current one when several do).
+    // A path naming the file of an open document through another name (a
+    // symbolic or hard link) finds that document.
     Vx_DocumentMatch FindDocumentGroup(const wxString& path) const;
     // True when the path names a readable file; otherwise logs why.
     bool CheckOpenPath(const wxString& path);
@@ -142,6 +144,11 @@ public:
     // document whose file has gone.
     void CheckExternalChanges();
     void CheckGroupExternalChanges(int group);
+    // Before a document is saved over its file: when another program changed
+    // the file since the document read or last saved it, asks whether to
+    // overwrite it (kYes), reload it, dropping the document's changes (kNo;
+    // kFailed when it could not be read), or cancel (kCancel).
+    Vx_SaveAnswer ConfirmSaveOverChangedFile(int group, int document, Vx_Edit* editor);
 
     // --- file browser (main_frame_browser.cpp) ---
     // Shows the file's directory in the file browser and selects the file,
@@ -342,6 +349,8 @@ private:
     // Writes the document to target, offering UTF-8 when its encoding cannot
     // hold the text, and tells the user why a save failed.
     Vx_SaveAnswer WriteDocument(Vx_Edit* editor, const wxString& target, bool chooseSyntax);
+    // FindDocumentGroup by the path alone.
+    Vx_DocumentMatch FindDocumentGroupByPath(const wxString& path) const;
     void RememberClosingDocument(Vx_Edit* editor);
     // The editor of a document of the group; an index out of range means the
     // group's active document, and document becomes the index used.

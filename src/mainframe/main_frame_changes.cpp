@@ -69,9 +69,11 @@ void Vx_MainFrame::CheckGroupExternalChanges(int group) {
             case Vx_ScintillaCtrl::DiskChange::kNone:
                 break;
             case Vx_ScintillaCtrl::DiskChange::kChanged: {
+                // Asked about when a save was cancelled: asked again at the next save.
+                if (editor->IsDiskChangeSeen()) break;
                 ActivateDocument(group, document);
                 const wxString question = _("This file has been changed by another application.") + "\n" +
-                                          _("Do you want to reload it?") + "\n\n" + FileNameForDisplay(path);
+                                          _("Do you want to reload it?") + "\n\n" + FileNameForMessage(path);
                 wxMessageDialog ask(this, question, g_appName, wxYES_NO | wxICON_QUESTION);
                 if (ask.ShowModal() == wxID_YES)
                     editor->ReloadFile(wxString());
@@ -86,7 +88,7 @@ void Vx_MainFrame::CheckGroupExternalChanges(int group) {
                 const wxString question = wxString::Format(
                     _("This file has been deleted, or is no longer available.\nDo you wish to keep the file "
                       "open?\n\n%s."),
-                    FileNameForDisplay(path));
+                    FileNameForMessage(path));
                 wxMessageDialog ask(this, question, g_appName, wxYES_NO | wxICON_QUESTION);
                 // Kept open, it counts as modified: closing offers to save it.
                 editor->SetPropertyModified(true);
@@ -100,5 +102,36 @@ void Vx_MainFrame::CheckGroupExternalChanges(int group) {
             }
         }
         ++index;
+    }
+}
+
+Vx_SaveAnswer Vx_MainFrame::ConfirmSaveOverChangedFile(int group, int document, Vx_Edit* editor) {
+    if (editor->GetDiskChange() != Vx_ScintillaCtrl::DiskChange::kChanged) return Vx_SaveAnswer::kYes;
+    ActivateDocument(group, document);
+    const wxString question = _("This file has been changed by another application.") + "\n" +
+                              _("Do you want to overwrite it with this document, or reload it and lose "
+                                "the changes made here?") +
+                              "\n\n" + FileNameForMessage(editor->GetFilePath());
+    wxMessageDialog ask(this, question, g_appName, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    ask.SetYesNoCancelLabels(_("&Overwrite"), _("&Reload"), wxID_CANCEL);
+    // The question activates the window again when it closes: that is no
+    // reason to ask about the same file once more.
+    const bool wasChecking = g_checkingExternalChanges;
+    g_checkingExternalChanges = true;
+    const int answer = ask.ShowModal();
+    g_checkingExternalChanges = wasChecking;
+    switch (answer) {
+        case wxID_YES:
+            return Vx_SaveAnswer::kYes;
+        case wxID_NO: {
+            editor->ReloadFile(wxString());
+            UpdateCaptions(group, document);
+            // A file that could no longer be read leaves the document with
+            // its changes: closing must not go on as if they were dropped.
+            return editor->IsModified() ? Vx_SaveAnswer::kFailed : Vx_SaveAnswer::kNo;
+        }
+        default:
+            editor->MarkDiskChangeSeen();
+            return Vx_SaveAnswer::kCancel;
     }
 }

@@ -50,7 +50,7 @@ Vx_SaveAnswer Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool
     if (editor->IsModified() && ask) {
         ActivateDocument(group, document);
         wxMessageDialog question(this,
-                                 _("Do you want to save this file?") + "\n\n" + FileNameForDisplay(name),
+                                 _("Do you want to save this file?") + "\n\n" + FileNameForMessage(name),
                                  g_appName, wxYES_NO | wxCANCEL | wxICON_QUESTION);
         switch (question.ShowModal()) {
             case wxID_YES:
@@ -81,6 +81,10 @@ Vx_SaveAnswer Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool
             }
         }
     }
+    // Saving over the document's own file: another program may have changed
+    // it since (or another document of the same file saved it).
+    if (answer == Vx_SaveAnswer::kYes && !target.empty() && IsSameFilePath(target, oldPath))
+        answer = ConfirmSaveOverChangedFile(group, document, editor);
     if (answer == Vx_SaveAnswer::kYes && !target.empty()) answer = WriteDocument(editor, target, fromDialog);
 
     UpdateCaptions(group, document);
@@ -113,7 +117,7 @@ Vx_SaveAnswer Vx_MainFrame::WriteDocument(Vx_Edit* editor, const wxString& targe
     }
     if (outcome == SaveTextResult::kOk) return Vx_SaveAnswer::kYes;
     // The writer knows why (a full disk, a refused permission): say it.
-    wxString message = _("Cannot save this file:") + "\n\n" + FileNameForDisplay(target);
+    wxString message = _("Cannot save this file:") + "\n\n" + FileNameForMessage(target);
     if (!editor->GetSaveErrorMessage().empty()) message += "\n\n" + editor->GetSaveErrorMessage();
     wxMessageDialog error(this, message, g_appName, wxOK | wxICON_ERROR);
     error.ShowModal();

@@ -25,7 +25,7 @@
 namespace {
 
 void ReportPathProblem(const wxString& message, const wxString& path) {
-    wxLogError("%s", message + "\n\n" + FileNameForDisplay(path));
+    wxLogError("%s", message + "\n\n" + FileNameForMessage(path));
 }
 
 }  // namespace
@@ -72,7 +72,12 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
     }
 
     const bool loaded = target->LoadFile(path, wxString());
-    if (m_openIndex) m_openIndex->Add(targetGroup, targetDocument, target->GetFilePath());
+    if (m_openIndex) {
+        m_openIndex->Add(targetGroup, targetDocument, target->GetFilePath());
+        uint64_t device = 0, inode = 0;
+        if (target->GetFileIdentity(device, inode))
+            m_openIndex->AddFile(targetGroup, targetDocument, device, inode);
+    }
     if (loaded || !validate) {
         target->SetCaption(name);
         // The history lists closed files; an open file is not in it.
@@ -91,6 +96,38 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
+    const Vx_DocumentMatch match = FindDocumentGroupByPath(path);
+    if (match.kind == Vx_DocumentMatch::Kind::kOpen) return match;
+    // The same file under another name (a symbolic or a hard link) is the
+    // document already open: two documents of one file would each save over
+    // the other's changes.
+    uint64_t device = 0, inode = 0;
+    if (!ReadFileIdentity(path, device, inode)) return match;
+    // The identity an editor recorded, as long as its path still names that
+    // file.
+    auto showsFile = [&](const Vx_Edit* editor) {
+        uint64_t knownDevice = 0, knownInode = 0, nowDevice = 0, nowInode = 0;
+        return editor && editor->GetFileIdentity(knownDevice, knownInode) && knownDevice == device &&
+               knownInode == inode && ReadFileIdentity(editor->GetFilePath(), nowDevice, nowInode) &&
+               nowDevice == device && nowInode == inode;
+    };
+    if (m_openIndex) {
+        const Vx_DocumentMatch same = m_openIndex->FindFile(device, inode);
+        const Vx_PageGroup* group =
+            same.kind == Vx_DocumentMatch::Kind::kOpen ? GetGroup(same.group) : nullptr;
+        if (group && showsFile(group->GetDocument(static_cast<size_t>(same.document)))) return same;
+        return match;
+    }
+    for (int i = 0; i < GetGroupCount(); ++i) {
+        const Vx_PageGroup* group = GetGroup(i);
+        for (size_t j = 0; group && j < group->GetDocumentCount(); ++j)
+            if (showsFile(group->GetDocument(j)))
+                return {Vx_DocumentMatch::Kind::kOpen, i, static_cast<int>(j)};
+    }
+    return match;
+}
+
+Vx_DocumentMatch Vx_MainFrame::FindDocumentGroupByPath(const wxString& path) const {
     if (m_openIndex) return m_openIndex->Find(path, m_notebook->GetSelection());
     const wxString directory = FilePathKey(FileDirectory(path));
     const int selected = m_notebook->GetSelection();
@@ -212,9 +249,13 @@ void Vx_MainFrame::BeginOpenBatch() {
     m_openIndex = std::make_unique<Vx_OpenIndex>();
     for (int group = 0; group < GetGroupCount(); ++group) {
         const Vx_PageGroup* pageGroup = GetGroup(group);
-        for (size_t document = 0; pageGroup && document < pageGroup->GetDocumentCount(); ++document)
-            m_openIndex->Add(group, static_cast<int>(document),
-                             pageGroup->GetDocument(document)->GetFilePath());
+        for (size_t document = 0; pageGroup && document < pageGroup->GetDocumentCount(); ++document) {
+            const Vx_Edit* editor = pageGroup->GetDocument(document);
+            m_openIndex->Add(group, static_cast<int>(document), editor->GetFilePath());
+            uint64_t device = 0, inode = 0;
+            if (!editor->GetFilePath().empty() && editor->GetFileIdentity(device, inode))
+                m_openIndex->AddFile(group, static_cast<int>(document), device, inode);
+        }
     }
 }
 

@@ -24,6 +24,17 @@ void Vx_OpenIndex::Add(int group, int document, const wxString& path) {
     if (!path.empty()) entry.documents.emplace(FilePathKey(path), document);
 }
 
+void Vx_OpenIndex::AddFile(int group, int document, uint64_t device, uint64_t inode) {
+    if (group < 0 || document < 0) return;
+    m_files.emplace(std::make_pair(device, inode), std::make_pair(group, document));
+}
+
+Vx_DocumentMatch Vx_OpenIndex::FindFile(uint64_t device, uint64_t inode) const {
+    const auto found = m_files.find(std::make_pair(device, inode));
+    if (found == m_files.end()) return {};
+    return {Vx_DocumentMatch::Kind::kOpen, found->second.first, found->second.second};
+}
+
 Vx_DocumentMatch Vx_OpenIndex::Find(const wxString& path, int selectedGroup) const {
     const auto found = m_groupsByDirectory.find(FilePathKey(FileDirectory(path)));
     if (found == m_groupsByDirectory.end() || found->second.empty()) return {};

@@ -4,7 +4,10 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Where a path stands among the open documents.
@@ -32,6 +35,11 @@ public:
     // the path; else the selected group when it shows that folder, else
     // the first that does.
     Vx_DocumentMatch Find(const wxString& path, int selectedGroup) const;
+    // Records the file (device and inode) a document shows; the first
+    // document recorded for a file is kept.
+    void AddFile(int group, int document, uint64_t device, uint64_t inode);
+    // The document recorded for the file, or kNone.
+    Vx_DocumentMatch FindFile(uint64_t device, uint64_t inode) const;
 
 private:
     struct Group {
@@ -43,4 +51,6 @@ private:
     std::vector<Group> m_groups;
     // Folder key -> its groups, in ascending order.
     std::unordered_map<wxString, std::vector<int>> m_groupsByDirectory;
+    // (device, inode) -> (group, document).
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<int, int>> m_files;
 };

@@ -283,9 +283,9 @@ void Vx_VexmirOptionsDlg::Store(bool allSyntaxes) {
     // written is known while the user is here; the choices stay in force
     // either way.
     if (g_config && !g_config->GetFileName().empty() && !g_config->Save())
-        m_storeProblems += FileNameForDisplay(g_config->GetFileName()) + "\n";
+        m_storeProblems += FileNameForMessage(g_config->GetFileName()) + "\n";
     for (Vx_SyntaxDef* syntax : changed)
-        if (!syntax->SaveIfChanged(true)) m_storeProblems += FileNameForDisplay(syntax->GetPath()) + "\n";
+        if (!syntax->SaveIfChanged(true)) m_storeProblems += FileNameForMessage(syntax->GetPath()) + "\n";
 }
 
 void Vx_VexmirOptionsDlg::OnOK(wxCommandEvent&) {

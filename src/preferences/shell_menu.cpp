@@ -142,13 +142,13 @@ bool InstallShellMenu(wxString* error) {
     if (wxFileName::Exists(path) && !IsOurEntry(path)) {
         if (error)
             *error = wxString::Format(_("\"%s\" exists and was not written by Vexmir; it is left as it is."),
-                                      FileNameForDisplay(path));
+                                      FileNameForMessage(path));
         return false;
     }
     const wxString folder = wxFileName(path).GetPath();
     if (!wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL) && !wxFileName::DirExists(folder)) {
         if (error)
-            *error = wxString::Format(_("Cannot create the folder \"%s\"."), FileNameForDisplay(folder));
+            *error = wxString::Format(_("Cannot create the folder \"%s\"."), FileNameForMessage(folder));
         return false;
     }
     const wxString text = wxString() +
@@ -169,7 +169,7 @@ bool InstallShellMenu(wxString* error) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     wxString reason;
     if (!SafeFileWriter::WriteFile(path, std::string(utf8.data(), utf8.length()), &reason)) {
-        if (error) *error = wxString::Format(_("Cannot write \"%s\": %s"), FileNameForDisplay(path), reason);
+        if (error) *error = wxString::Format(_("Cannot write \"%s\": %s"), FileNameForMessage(path), reason);
         return false;
     }
     return true;
@@ -180,7 +180,7 @@ bool RemoveShellMenu(wxString* error) {
     if (!wxFileName::Exists(path) || !IsOurEntry(path)) return true;
     if (::unlink(FileNameToBytes(path).c_str()) != 0) {
         if (error)
-            *error = wxString::Format(_("Cannot delete \"%s\": %s"), FileNameForDisplay(path),
+            *error = wxString::Format(_("Cannot delete \"%s\": %s"), FileNameForMessage(path),
                                       wxString::FromUTF8(std::strerror(errno)));
         return false;
     }

@@ -66,6 +66,37 @@ TEST(FileNameConv, DisplayShowsReplacementCharacters) {
     EXPECT_EQ(FileNameToBytes(name), "bad\xFFn\xC3\xA9");
 }
 
+// Message boxes show long paths shortened in the middle, the file name whole
+// where it fits, so that no box grows wider than the screen.
+TEST(FileNameConv, MessagesShortenLongPathsInTheMiddle) {
+    const wxString ellipsis(wxUniChar(0x2026));
+    wxString deep = "/home/user";
+    while (deep.length() < 4000) deep += wxString::FromUTF8("/folder-\xC3\xA9\xC3\x9F-\xD0\xB6");
+    struct Case {
+        const char* name;
+        wxString path;
+        wxString expected;
+    } cases[] = {
+        {"short path unchanged", wxString::FromUTF8("/tmp/caf\xC3\xA9.txt"),
+         wxString::FromUTF8("/tmp/caf\xC3\xA9.txt")},
+        {"exactly the limit", "/" + wxString('a', 99), "/" + wxString('a', 99)},
+        {"long folders, file name kept",
+         deep + wxString::FromUTF8("/\xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x99\x82.txt"),
+         deep.substr(0, 100 - 1 - 9) + ellipsis +
+             wxString::FromUTF8("/\xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x99\x82.txt")},
+        {"file name too long itself", "/tmp/" + wxString('n', 300),
+         "/tmp/" + wxString('n', 45) + ellipsis + wxString('n', 49)},
+        {"stray bytes shown as U+FFFD", FileNameFromBytes("/x/" + std::string(200, 'b') + "\xFF"),
+         "/x/" + wxString('b', 47) + ellipsis + wxString('b', 48) + wxUniChar(0xFFFD)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString shown = FileNameForMessage(c.path);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_LE(shown.length(), 100u);
+    }
+}
+
 TEST(FileNameConv, TextNoNameCanHoldIsRefused) {
     wxString surrogate;
     surrogate += wxUniChar(0xD800);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,74 @@ ino_t InodeOf(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
+
+// The value of an extended attribute, or "<none>".
+std::string AttributeOf(const std::string& path, const char* name) {
+    char value[512];
+    ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(size));
+}
+
+// A POSIX ACL as the kernel stores it in system.posix_acl_access (and
+// _default): version 2, then tag, permission and id of each entry, sorted by
+// tag. This one is "user::rw-, user:<uid>:rw-, group::r--, mask::rw-,
+// other::r--", as `setfacl -m u:<uid>:rw` makes it from mode 0644.
+std::string AclGivingUserReadWrite(uint32_t uid) {
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    const uint32_t kUndefined = 0xFFFFFFFFu;
+    const Entry entries[] = {{0x01, 6, kUndefined},
+                             {0x02, 6, uid},
+                             {0x04, 4, kUndefined},
+                             {0x10, 6, kUndefined},
+                             {0x20, 4, kUndefined}};
+    std::string acl("\x02\0\0\0", 4);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return acl;
+}
+
+// Why the folder's file system cannot hold user attributes and ACLs (empty
+// when it can).
+std::string WhyNoAttributes(const std::string& folder) {
+    const std::string probe = folder + "/.probe";
+    {
+        FILE* file = fopen(probe.c_str(), "w");
+        if (!file) return "cannot create a file in " + folder;
+        fclose(file);
+    }
+    std::string why;
+    if (::setxattr(probe.c_str(), "user.vexmir-probe", "1", 1, 0) != 0)
+        why = folder + " takes no user.* attributes: " + strerror(errno);
+    else if (::setxattr(probe.c_str(), "system.posix_acl_access", AclGivingUserReadWrite(65534).data(),
+                        AclGivingUserReadWrite(65534).size(), 0) != 0)
+        why = folder + " takes no POSIX ACLs: " + strerror(errno);
+    ::unlink(probe.c_str());
+    return why;
+}
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        const char* old = ::getenv(name);
+        m_had = old != nullptr;
+        if (old) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
 
 }  // namespace
 
@@ -348,24 +417,203 @@ TEST(SafeFileWriter, UnnamedTemporaryLeavesNothingBehind) {
     EXPECT_EQ(ReadFileBytes(path), "new content");
 }
 
-TEST(SafeFileWriter, ReadOnlyFolderAndFileFailWithAReason) {
-    TempDir dir;
-    ::chmod(dir.Path().c_str(), 0755);
-    std::string inReadOnly = dir.Write("ro/a.txt", "old");
-    ::chmod(inReadOnly.c_str(), 0666);
-    ::chmod(dir.Path("ro").c_str(), 0555);
-    std::string readOnlyFile = dir.Write("b.txt", "old");
-    ::chmod(readOnlyFile.c_str(), 0444);
-    EXPECT_TRUE(vxtest::RunUnprivileged([&] {
+// A folder the user may not write (root's 0755 folder, seen by "nobody")
+// holding a file the user may write (0666): `echo >> file` works, so the
+// save does too, in place; the copy of the old content goes to the user's
+// cache folder and is gone afterwards. A new file cannot be made there, and a
+// read-only file is not written.
+TEST(SafeFileWriter, WritableFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder the user cannot write is made as root for \"nobody\"";
+    WriterSwitches switches;
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        SafeFileWriter::SetUnnamedTemporaryAllowed(unnamed);
+        TempDir dir;
+        ::chmod(dir.Path().c_str(), 0755);
+        std::string writable = dir.Write("ro/a.txt", "old \xC3\xA9\xC3\x9F\n");
+        ::chmod(writable.c_str(), 0666);
+        ::chmod(dir.Path("ro").c_str(), 0755);
+        std::string readOnlyFile = dir.Write("ro/b.txt", "old");
+        ::chmod(readOnlyFile.c_str(), 0444);
+        std::string cache = dir.Path("cache");
+        ASSERT_EQ(::mkdir(cache.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(cache.c_str(), 0777), 0);
+        ino_t inode = InodeOf(writable);
+        EXPECT_TRUE(vxtest::RunUnprivileged([&] {
+            ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            std::string copyPath, copyContent;
+            SafeFileWriter::SetInPlaceHook([&](const std::string& path) {
+                copyPath = path;
+                copyContent = ReadFileBytes(path);
+            });
+            wxString message;
+            bool ok = SafeFileWriter::WriteFile(wxString::FromUTF8(writable), "новое 新しい 🙂\n",
+                                                &message);
+            if (!ok) fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+            if (copyPath.rfind(cache + "/vexmir/.a.txt.vxbackup-", 0) != 0 ||
+                copyContent != "old \xC3\xA9\xC3\x9F\n") {
+                fprintf(stderr, "copy %s held \"%s\"\n", copyPath.c_str(), copyContent.c_str());
+                ok = false;
+            }
+            return ok;
+        }));
+        EXPECT_EQ(ReadFileBytes(writable), "новое 新しい 🙂\n");
+        EXPECT_EQ(InodeOf(writable), inode);
+        EXPECT_EQ(FolderEntries(cache + "/vexmir"), std::vector<std::string>{});
+
+        EXPECT_TRUE(vxtest::RunUnprivileged([&] {
+            wxString message;
+            bool ok = SafeFileWriter::WriteFile(wxString::FromUTF8(dir.Path("ro/new.txt")), "new", &message);
+            return !ok && message.Contains("temporary");
+        }));
+        EXPECT_FALSE(vxtest::RunUnprivileged(
+            [&] { return SafeFileWriter::WriteFile(wxString::FromUTF8(readOnlyFile), "new"); }));
+        EXPECT_EQ(ReadFileBytes(readOnlyFile), "old");
+        EXPECT_EQ(FolderEntries(dir.Path("ro")), (std::vector<std::string>{"a.txt", "b.txt"}));
+    }
+}
+
+// A file's ACL and extended attributes stay with it: the other user named in
+// the ACL may still write it after the save. An ACL the folder would give a
+// new file (its default ACL) is not added to a file that had none.
+TEST(SafeFileWriter, AclsAndExtendedAttributesAreKept) {
+    WriterSwitches switches;
+    TempDir probe;
+    const std::string why = WhyNoAttributes(probe.Path());
+    if (!why.empty()) GTEST_SKIP() << why;
+    const std::string acl = AclGivingUserReadWrite(65534);
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        SafeFileWriter::SetUnnamedTemporaryAllowed(unnamed);
+        TempDir dir;
+        ::chmod(dir.Path().c_str(), 0755);
+        std::string path = dir.Write("a.txt", "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+        ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "Zürich ✓", strlen("Zürich ✓"), 0), 0);
+        std::string plain = dir.Write("plain.txt", "old");
+        ASSERT_EQ(::setxattr(dir.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+
         wxString message;
-        bool ok = SafeFileWriter::WriteFile(wxString::FromUTF8(inReadOnly), "new", &message);
-        return !ok && message.Contains("temporary");
-    }));
-    EXPECT_FALSE(vxtest::RunUnprivileged(
-        [&] { return SafeFileWriter::WriteFile(wxString::FromUTF8(readOnlyFile), "new"); }));
-    EXPECT_EQ(ReadFileBytes(inReadOnly), "old");
-    EXPECT_EQ(ReadFileBytes(readOnlyFile), "old");
-    EXPECT_EQ(FolderEntries(dir.Path("ro")), std::vector<std::string>{"a.txt"});
+        ASSERT_TRUE(SafeFileWriter::WriteFile(wxString::FromUTF8(path), "new é", &message)) << message;
+        ASSERT_TRUE(SafeFileWriter::WriteFile(wxString::FromUTF8(plain), "new ß", &message)) << message;
+        EXPECT_EQ(ReadFileBytes(path), "new é");
+        EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), acl);
+        EXPECT_EQ(AttributeOf(path, "user.origin"), "Zürich ✓");
+        EXPECT_EQ(AttributeOf(plain, "system.posix_acl_access"), "<none>");
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);  // the group bits show the ACL's mask
+        EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", "plain.txt"}));
+        if (::geteuid() == 0) {
+            EXPECT_TRUE(vxtest::RunUnprivileged([&] {
+                int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+                bool ok = fd >= 0 && ::write(fd, "+", 1) == 1;
+                if (fd >= 0) ::close(fd);
+                return ok;
+            })) << "the user named in the ACL can no longer write the file";
+            EXPECT_EQ(ReadFileBytes(path), "new é+");
+        }
+    }
+}
+
+// What a new file cannot be given - another user's ownership, an attribute
+// of the trusted namespace the user cannot even see - stays because the file
+// is written in place.
+TEST(SafeFileWriter, FileWhoseOwnerOrAttributesCannotBeCopiedIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+    TempDir probe;
+    const std::string why = WhyNoAttributes(probe.Path());
+    if (!why.empty()) GTEST_SKIP() << why;
+    WriterSwitches switches;
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        SafeFileWriter::SetUnnamedTemporaryAllowed(unnamed);
+        TempDir dir;
+        ::chmod(dir.Path().c_str(), 0777);  // not sticky: the rename would be allowed
+        std::string path = dir.Write("shared.txt", "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(::setxattr(path.c_str(), "user.tag", "v", 1, 0), 0);
+        const bool trusted = ::setxattr(path.c_str(), "trusted.tag", "t", 1, 0) == 0;
+        ino_t inode = InodeOf(path);
+        EXPECT_TRUE(vxtest::RunUnprivileged([&] {
+            ::setenv("XDG_CACHE_HOME", dir.Path().c_str(), 1);
+            wxString message;
+            bool ok = SafeFileWriter::WriteFile(wxString::FromUTF8(path), "written by nobody", &message);
+            if (!ok) fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+            return ok;
+        }));
+        EXPECT_EQ(ReadFileBytes(path), "written by nobody");
+        EXPECT_EQ(InodeOf(path), inode);
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
+        EXPECT_EQ(AttributeOf(path, "user.tag"), "v");
+        if (trusted) {
+            EXPECT_EQ(AttributeOf(path, "trusted.tag"), "t");
+        }
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"shared.txt"});
+    }
+}
+
+// Paths near PATH_MAX (4096 bytes with the terminating zero): the temporary
+// name is shortened to fit, and where the folder leaves no room for any
+// helper name the file is written in place (or, new, created directly).
+TEST(SafeFileWriter, PathsNearPathMaxCanBeSaved) {
+    WriterSwitches switches;
+    TempDir dir;
+    ScopedEnv cache("XDG_CACHE_HOME", dir.Path("cache"));
+    // Folders of 200-byte names up to the wanted length of the folder path.
+    auto makeFolder = [&](const std::string& tag, size_t length) {
+        std::string folder = dir.Path(tag);
+        EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        while (folder.size() < length) {
+            const size_t step = std::min<size_t>(200, length - folder.size() - 1);
+            folder += "/" + std::string(step, 'd');
+            EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0) << strerror(errno);
+        }
+        return folder;
+    };
+    struct Case {
+        const char* name;
+        size_t folderLength;
+        std::string fileName;
+        bool exists;
+        bool sameInode;  // written in place
+    } cases[] = {
+        {"4,090 bytes, 100-byte name", 3989, std::string(100, 'n'), true, false},
+        {"4,090 bytes, new file", 3989, std::string(100, 'm'), false, false},
+        {"4,095 bytes, no room for a helper name", 4088, "a.txt", true, true},
+        {"4,095 bytes, new file", 4088, "b.txt", false, false},
+    };
+    int index = 0;
+    for (bool unnamed : {true, false}) {
+        SafeFileWriter::SetUnnamedTemporaryAllowed(unnamed);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed temporary" : ", named temporary"));
+            const std::string folder = makeFolder("f" + std::to_string(index++), c.folderLength);
+            ASSERT_EQ(folder.size(), c.folderLength);
+            const std::string path = folder + "/" + c.fileName;
+            ASSERT_LE(path.size(), 4095u);
+            if (c.exists) {
+                FILE* file = fopen(path.c_str(), "w");
+                ASSERT_TRUE(file) << strerror(errno);
+                fputs("old", file);
+                fclose(file);
+            }
+            ino_t inode = InodeOf(path);
+            wxString message;
+            EXPECT_TRUE(SafeFileWriter::WriteFile(wxString::FromUTF8(path), "new ü", &message)) << message;
+            EXPECT_EQ(ReadFileBytes(path), "new ü");
+            if (c.sameInode) {
+                EXPECT_EQ(InodeOf(path), inode);
+            }
+            EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{c.fileName});
+        }
+    }
+    // The copies of the old content made in the cache folder are gone.
+    EXPECT_EQ(FolderEntries(dir.Path("cache/vexmir")), std::vector<std::string>{});
 }
 
 TEST(SafeFileWriter, DiscardAndFailedWriteKeepTheTarget) {

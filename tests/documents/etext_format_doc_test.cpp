@@ -461,23 +461,27 @@ TEST(ETextFormatDoc, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(dir.Read("old.txt"), "old content");
 }
 
-TEST(ETextFormatDoc, ReadOnlyFolderLeavesTheOldFile) {
+// In a folder the user cannot write, a file the user may write is saved (in
+// place, as `echo >> file` would change it); a read-only one is left as it was.
+TEST(ETextFormatDoc, ReadOnlyFolderKeepsReadOnlyFilesAndWritesWritableOnes) {
     vxtest::TempDir dir;
     std::string folder = dir.Path("ro");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     std::string path = dir.Write("ro/old.txt", "old content");
     chmod(path.c_str(), 0666);
+    std::string readOnly = dir.Write("ro/read-only.txt", "old content");
+    chmod(readOnly.c_str(), 0444);
     chmod(dir.Path().c_str(), 0755);
     chmod(folder.c_str(), 0555);
-    int result = SaveInChild(
-        [] {
-            // root passes every permission check: save as nobody instead.
-            if (getuid() == 0 && setgid(65534) == 0 && setuid(65534) != 0) _exit(99);
-        },
-        path, "new");
+    // root passes every permission check: save as nobody instead.
+    auto asNobody = [] {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    };
+    EXPECT_EQ(SaveInChild(asNobody, readOnly, "new"), static_cast<int>(SaveTextResult::kWriteFailed));
+    EXPECT_EQ(SaveInChild(asNobody, path, "new"), static_cast<int>(SaveTextResult::kOk));
     chmod(folder.c_str(), 0755);
-    EXPECT_EQ(result, static_cast<int>(SaveTextResult::kWriteFailed));
-    EXPECT_EQ(dir.Read("ro/old.txt"), "old content");
+    EXPECT_EQ(dir.Read("ro/read-only.txt"), "old content");
+    EXPECT_EQ(dir.Read("ro/old.txt"), "new");
 }
 
 TEST(ETextFormatDoc, SavingThroughALinkKeepsTheLinkAndTheMode) {

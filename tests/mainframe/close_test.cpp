@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "config/history_list.h"
@@ -139,6 +140,40 @@ TEST_F(CloseTest, FailedSaveKeepsTheDocumentOpenAndModified) {
     wxTEST_DIALOG(EXPECT_FALSE(m_frame->Close(false)), wxExpectModal<wxMessageDialog>(wxID_YES),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_EQ(m_frame->GetGroupCount(), 1);
+}
+
+// A path of thousands of bytes is shortened in the middle in every message
+// about it, so that the box fits the screen, and the file's name is shown
+// whole.
+TEST_F(CloseTest, MessagesAboutALongPathFitTheScreen) {
+    CreateFrame();
+    std::string folder = "gone";
+    while (folder.size() < 3800) folder += "/" + std::string(150, 'd');
+    const wxString a = File(folder + "/файл-ü.txt");
+    m_frame->OpenFile(a, true);
+    ASSERT_EQ(Editor(0)->GetFilePath(), a);
+    Type(Editor(0), "precious");
+    ASSERT_TRUE(wxRemoveFile(a));
+    ASSERT_EQ(std::system(("rm -r '" + m_dir.Path("gone") + "'").c_str()), 0);
+    wxArrayString shown;
+    wxTEST_DIALOG(m_frame->RunCommand(Vx_Cmd::kClose), RecordedAnswer(wxID_YES, &shown),
+                  RecordedAnswer(wxID_OK, &shown));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const wxString& message : shown) {
+        EXPECT_TRUE(message.Contains(wxString::FromUTF8("/файл-ü.txt"))) << message;
+        // The box breaks lines at spaces: no run without one may be longer.
+        EXPECT_LT(message.length(), 400u) << message;
+        wxString run;
+        for (wxUniChar c : message + " ") {
+            if (c != ' ' && c != '\n') {
+                run += c;
+                continue;
+            }
+            EXPECT_LE(run.length(), 104u) << run;  // the path, quotes and a colon
+            run.clear();
+        }
+    }
+    EXPECT_TRUE(Editor(0)->IsModified());
 }
 
 // A character the file's encoding cannot hold: the window asks whether to

@@ -32,6 +32,50 @@ TEST_F(OpenTest, AlreadyOpenFileIsActivatedNotLoadedAgain) {
     EXPECT_EQ(m_frame->GetTitle(), a + " - Vexmir");
 }
 
+// A file opened again under another name - a symbolic link, a hard link, a
+// path through a linked folder - is the document already open, alone or in a
+// batch; a link made later to another file is that other file.
+TEST_F(OpenTest, TheSameFileUnderAnotherNameActivatesItsDocument) {
+    CreateFrame();
+    const wxString real = File("real/файл é.txt", "shared 漢字\n");
+    const wxString other = File("other.txt", "other\n");
+    const std::string realBytes(real.utf8_str());
+    ASSERT_EQ(symlink(realBytes.c_str(), m_dir.Path("symlink.txt").c_str()), 0);
+    ASSERT_EQ(link(realBytes.c_str(), m_dir.Path("hardlink.txt").c_str()), 0);
+    ASSERT_EQ(symlink(m_dir.Path("real").c_str(), m_dir.Path("folder-link").c_str()), 0);
+    const wxString names[] = {m_dir.WxPath("symlink.txt"), m_dir.WxPath("hardlink.txt"),
+                              m_dir.WxPath("folder-link/файл é.txt")};
+
+    m_frame->OpenFile(real, true);
+    Vx_Edit* document = m_frame->GetCurrentEditor();
+    document->AddText("typed ");
+    m_frame->OpenFile(other, true);
+    for (const wxString& name : names) {
+        SCOPED_TRACE(name.utf8_str());
+        m_frame->OpenFile(name, true);
+        EXPECT_EQ(m_frame->GetGroupCount(), 2);
+        EXPECT_EQ(m_frame->GetCurrentEditor(), document);
+        EXPECT_EQ(document->GetFilePath(), real);
+        m_frame->ActivateDocument(1, 0);
+    }
+    wxArrayString batch;
+    for (const wxString& name : names) batch.Add(name);
+    batch.Add("+1:3");
+    batch.Add(names[0]);
+    m_frame->OpenFiles(batch);
+    EXPECT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(m_frame->GetCurrentEditor(), document);
+    EXPECT_EQ(document->GetCurrentPos(), 2);
+    EXPECT_EQ(document->GetText(), wxString::FromUTF8("typed shared 漢字\n"));
+
+    // The link now names another file: that file opens.
+    ASSERT_EQ(unlink(m_dir.Path("symlink.txt").c_str()), 0);
+    ASSERT_EQ(symlink(std::string(other.utf8_str()).c_str(), m_dir.Path("symlink.txt").c_str()), 0);
+    m_frame->OpenFile(names[0], true);
+    EXPECT_EQ(m_frame->GetGroupCount(), 2);
+    EXPECT_EQ(m_frame->GetCurrentEditor(), Editor(1));
+}
+
 TEST_F(OpenTest, PathsDifferingInLetterCaseOpenTwoDocuments) {
     CreateFrame();
     const wxString lower = File("a.txt", "lower\n"), upper = File("A.txt", "upper\n");
