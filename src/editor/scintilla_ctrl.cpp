@@ -163,6 +163,12 @@ void Vx_ScintillaCtrl::OnUpdateUI(wxStyledTextEvent& event) {
 void Vx_ScintillaCtrl::OnModified(wxStyledTextEvent& event) {
     event.Skip();
     const int type = event.GetModificationType();
+    if (type & wxSTC_MOD_CONTAINER) {
+        const auto step = m_lineMarkerSteps.find(event.GetToken());
+        if (step != m_lineMarkerSteps.end() && ((type & wxSTC_PERFORMED_UNDO) != 0) == step->second.second)
+            SetLineMarkers(step->second.first);
+        return;
+    }
     if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))) return;
     ++m_textChanges;
     if (event.GetLinesAdded() != 0) UpdateLineNumberDigits();
@@ -292,6 +298,31 @@ void Vx_ScintillaCtrl::ToggleBookmarkAtCaret() { ToggleBookmark(LineFromPosition
 void Vx_ScintillaCtrl::AddBookmark(int line) { MarkerAdd(line, kMarkerBookmark); }
 
 void Vx_ScintillaCtrl::AddSearchMark(int line) { MarkerAdd(line, kMarkerSearch); }
+
+void Vx_ScintillaCtrl::SetLineMarkers(const LineMarkers& record) {
+    const int last = std::min(record.lastLine, GetLineCount() - 1);
+    for (int line = MarkerNext(record.firstLine, kLineMarkerMask); line >= 0 && line <= last;
+         line = MarkerNext(line + 1, kLineMarkerMask)) {
+        const auto wanted = record.markers.find(line);
+        const int extra =
+            MarkerGet(line) & kLineMarkerMask & ~(wanted == record.markers.end() ? 0 : wanted->second);
+        // A line can hold a marker several times over; each delete takes one.
+        for (int marker = 0; marker < 25; ++marker)
+            while ((extra & (1 << marker)) && (MarkerGet(line) & (1 << marker))) MarkerDelete(line, marker);
+    }
+    for (const auto& [line, markers] : record.markers) {
+        if (line < record.firstLine || line > last) continue;
+        const int now = MarkerGet(line);
+        for (int marker = 0; marker < 25; ++marker)
+            if ((markers & (1 << marker)) && !(now & (1 << marker))) MarkerAdd(line, marker);
+    }
+}
+
+void Vx_ScintillaCtrl::AddLineMarkersUndoStep(LineMarkers record, bool whenUndone) {
+    const int token = m_nextLineMarkerToken++;
+    m_lineMarkerSteps[token] = {std::move(record), whenUndone};
+    AddUndoAction(token, 0);
+}
 
 bool Vx_ScintillaCtrl::NextBookmark() {
     const int caretLine = LineFromPosition(GetCurrentPos());

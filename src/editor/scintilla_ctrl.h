@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "documents/etext_format_doc.h"
@@ -29,8 +30,10 @@ constexpr int kMarkerSearch = 2;
 constexpr int kMarkerMaskMarks = (1 << kMarkerBookmark) | (1 << kMarkerSearch);
 constexpr int kIndicatorSearch = 1;
 // Modifications the editor listens to outside loading.
-constexpr int kModEventMask =
-    wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO;
+constexpr int kModEventMask = wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_PERFORMED_UNDO |
+                              wxSTC_PERFORMED_REDO | wxSTC_MOD_CONTAINER;
+// Markers a line carries, below the folding symbols (25 to 31).
+constexpr int kLineMarkerMask = (1 << 25) - 1;
 }  // namespace Vx_EditIds
 
 // How a file stood on disk when an editor last looked: modification time in
@@ -103,6 +106,21 @@ public:
     void ClearSearchMarks(int firstLine, int lastLine);
     void ClearMarks(int firstLine, int lastLine);
     void HighlightRange(int position, int length);
+
+    // The markers of a stretch of lines. A change that replaces lines moves
+    // the markers of all of them onto one line: a large change puts them
+    // back from such a record, and so do its undo and redo.
+    struct LineMarkers {
+        int firstLine = 0;
+        int lastLine = -1;
+        std::map<int, int> markers;  // line -> marker bits (0 to 24)
+    };
+    // Gives every line of the stretch exactly the markers the record has for
+    // it; the folding symbols are left alone.
+    void SetLineMarkers(const LineMarkers& record);
+    // Adds a step to the undo history that sets the record when it is
+    // undone (whenUndone) or redone.
+    void AddLineMarkersUndoStep(LineMarkers record, bool whenUndone);
     void ClearHighlight(int position, int length);
     void GotoPosAndScrollLeft(int position);
 
@@ -308,6 +326,10 @@ private:
     void SavedAs(const wxString& path, bool chooseSyntax);
 
     wxMenu* m_contextMenu = nullptr;
+    // Undo steps that put line markers back: token -> record, and whether
+    // undoing (rather than redoing) the step sets it.
+    std::map<int, std::pair<LineMarkers, bool>> m_lineMarkerSteps;
+    int m_nextLineMarkerToken = 1;
     bool m_markBracePair = true;
     wxString m_filePath;
     int m_syntaxIndex = -1;

@@ -294,7 +294,7 @@ int Vx_EditorSearch::ReplaceAllForward(int& start, int& end, const std::string& 
         int to;
         int markers;
     };
-    constexpr int kLineMarkers = (1 << 25) - 1;  // every marker below the folding symbols
+    constexpr int kLineMarkers = Vx_EditIds::kLineMarkerMask;
     std::vector<MarkedLine> marked;
     const int lastLine = m_editor.LineFromPosition(end);
     for (int line = m_editor.MarkerNext(m_editor.LineFromPosition(start) + 1, kLineMarkers);
@@ -326,6 +326,16 @@ int Vx_EditorSearch::ReplaceAllForward(int& start, int& end, const std::string& 
     int lastInsertedLength = 0;
     bool changed = false;
     auto putStretch = [&] {
+        if (!changed) {
+            // Undoing the whole puts every line's markers back as they were.
+            Vx_ScintillaCtrl::LineMarkers before;
+            before.firstLine = m_editor.LineFromPosition(first);
+            before.lastLine = m_editor.LineFromPosition(endBefore);
+            before.markers[before.firstLine] = firstLineMarkers;
+            for (const MarkedLine& line : marked)
+                if (line.from >= first) before.markers[m_editor.LineFromPosition(line.from)] |= line.markers;
+            m_editor.AddLineMarkersUndoStep(std::move(before), true);
+        }
         m_editor.SetTargetRange(stretchStart, copied);
         m_editor.ReplaceTargetRaw(built.data(), static_cast<int>(built.size()));
         changed = true;
@@ -389,39 +399,11 @@ int Vx_EditorSearch::ReplaceAllForward(int& start, int& end, const std::string& 
         if (matchEnd > end) break;
         match = match.length > 0 ? Find(matchEnd, end) : FindPastEmpty(matchEnd, end);
     }
-    // The component moves the markers of every line a change removed onto
-    // one line of it: each line of the changed stretch (first..last) gets
-    // back what the line whose start went there had.
-    auto restoreMarkers = [&](int last, bool asBefore) {
-        const int firstLine = m_editor.LineFromPosition(first);
-        std::map<int, int> wanted;
-        wanted[firstLine] = firstLineMarkers;
-        for (const MarkedLine& line : marked)
-            wanted[m_editor.LineFromPosition(asBefore ? line.from : line.to)] |= line.markers;
-        const int lastChanged = m_editor.LineFromPosition(last);
-        for (int line = m_editor.MarkerNext(firstLine, kLineMarkers); line >= 0 && line <= lastChanged;
-             line = m_editor.MarkerNext(line + 1, kLineMarkers)) {
-            const auto it = wanted.find(line);
-            const int extra =
-                m_editor.MarkerGet(line) & kLineMarkers & ~(it == wanted.end() ? 0 : it->second);
-            // A line can hold a marker several times over; each delete takes one.
-            for (int marker = 0; marker < 25; ++marker)
-                while ((extra & (1 << marker)) && (m_editor.MarkerGet(line) & (1 << marker)))
-                    m_editor.MarkerDelete(line, marker);
-        }
-        for (const auto& [line, markers] : wanted) {
-            const int now = m_editor.MarkerGet(line);
-            for (int marker = 0; marker < 25; ++marker)
-                if ((markers & (1 << marker)) && !(now & (1 << marker))) m_editor.MarkerAdd(line, marker);
-        }
-    };
     if (count == 0) {
-        // Cancelled or too large: what went in already comes out again.
+        // Cancelled or too large: what went in already comes out again (with
+        // the markers, by the undo step that holds them).
         undo.reset();
-        if (changed) {
-            m_editor.Undo();
-            restoreMarkers(endBefore, true);
-        }
+        if (changed) m_editor.Undo();
         end = endBefore;
         return 0;
     }
@@ -430,7 +412,16 @@ int Vx_EditorSearch::ReplaceAllForward(int& start, int& end, const std::string& 
     for (; nextMarked < marked.size(); ++nextMarked)
         marked[nextMarked].to = static_cast<int>(marked[nextMarked].from + applied);
 
-    restoreMarkers(copied, false);
+    // The component moves the markers of every line a change removed onto
+    // one line of it: each line of the new text gets back what the line
+    // whose start went there had, now and when the change is redone.
+    Vx_ScintillaCtrl::LineMarkers after;
+    after.firstLine = m_editor.LineFromPosition(first);
+    after.lastLine = m_editor.LineFromPosition(copied);
+    after.markers[after.firstLine] = firstLineMarkers;
+    for (const MarkedLine& line : marked) after.markers[m_editor.LineFromPosition(line.to)] |= line.markers;
+    m_editor.SetLineMarkers(after);
+    m_editor.AddLineMarkersUndoStep(std::move(after), false);
     m_editor.SetTargetRange(lastInserted, lastInserted + lastInsertedLength);
     return count;
 }

@@ -157,9 +157,11 @@ TEST_F(ReplaceTest, ALargeReplaceAllIsOneStepAndCancelsWhole) {
     Active()->Undo();
     EXPECT_TRUE(Text(Active()) == text);
     EXPECT_FALSE(Active()->CanUndo());
-
-    Active()->MarkerDeleteAll(Vx_EditIds::kMarkerBookmark);
-    Active()->AddBookmark(150000);
+    EXPECT_EQ(MarkedLines(Active(), Vx_EditIds::kMarkerBookmark), (std::vector<int>{150000}));
+    Active()->Redo();
+    EXPECT_TRUE(Text(Active()) == expected);
+    EXPECT_EQ(MarkedLines(Active(), Vx_EditIds::kMarkerBookmark), (std::vector<int>{150000}));
+    Active()->Undo();
     Vx_ReplaceProgress progress;
     progress.after = std::chrono::milliseconds(0);
     int reports = 0;
