@@ -1,6 +1,9 @@
 // Editor bytes where they meet the toolkit's strings.
 #include "editor/editor_text.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cwctype>
 
 #include "encodings/text_primitives.h"
@@ -28,9 +31,22 @@ size_t DecodeCharacter(const unsigned char* text, size_t available, char32_t& va
     }
 }
 
+// The C library's Unicode case tables. The process's own locale stays the
+// C one unless the program loads a translation, and the C locale changes
+// the case of ASCII letters only: "é" would stay as it is.
+locale_t UnicodeCaseLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
 char32_t MapCharacter(char32_t c, bool upper) {
-    const wint_t mapped =
-        upper ? std::towupper(static_cast<wint_t>(c)) : std::towlower(static_cast<wint_t>(c));
+    const wint_t wide = static_cast<wint_t>(c);
+    const locale_t locale = UnicodeCaseLocale();
+    wint_t mapped = 0;
+    if (locale)
+        mapped = upper ? towupper_l(wide, locale) : towlower_l(wide, locale);
+    else
+        mapped = upper ? std::towupper(wide) : std::towlower(wide);
     const char32_t result = static_cast<char32_t>(mapped);
     // A mapping must give a character again.
     if (result == 0 || result > kMaxCodePoint || IsSurrogate(result)) return c;

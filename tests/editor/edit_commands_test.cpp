@@ -241,6 +241,28 @@ TEST_F(CommandsTest, CaseChangesCharactersAndKeepsBytesThatAreNone) {
     setlocale(LC_CTYPE, oldLocale.c_str());
 }
 
+// The program runs in the C locale unless it loads a translation: letters
+// beyond ASCII change case all the same.
+TEST_F(CommandsTest, CaseOfLettersBeyondAsciiInTheCLocale) {
+    const std::string oldLocale = setlocale(LC_CTYPE, nullptr);
+    ASSERT_TRUE(setlocale(LC_CTYPE, "C"));
+    const std::string text =
+        "\xC3\xA9 \xD0\xB6\xD1\x83\xD0\xBA stra\xC3\x9F"
+        "e \xE5\xAD\x97 abc";
+    Start(text);
+    m_edit->SetSelection(0, static_cast<int>(text.size()));
+    m_edit->MakeUpperCase();
+    // ß has no one-letter capital; 字 no case.
+    const std::string upper =
+        "\xC3\x89 \xD0\x96\xD0\xA3\xD0\x9A STRA\xC3\x9F"
+        "E \xE5\xAD\x97 ABC";
+    EXPECT_EQ(upper, Bytes());
+    m_edit->SetSelection(0, static_cast<int>(upper.size()));
+    m_edit->MakeLowerCase();
+    EXPECT_EQ(text, Bytes());
+    setlocale(LC_CTYPE, oldLocale.c_str());
+}
+
 TEST_F(CommandsTest, CaseOfAPartOfTheText) {
     Start("one two three");
     Select(7, 4);
