@@ -70,10 +70,9 @@ void Vx_MainFrame::InstallCommandKeys() {
 void Vx_MainFrame::OnCommandKey(wxCommandEvent& event) {
     const size_t index = static_cast<size_t>(event.GetId() - Vx_Cmd::kCommandKeyFirst);
     if (index >= m_commandKeys.size()) return;
-    const Vx_CommandKey& key = m_commandKeys[index];
+    const int id = m_commandKeys[index].id;
     // A text box (the search boxes of the tool bars) keeps its clipboard
     // and selection keys: skipped, the key goes on to it.
-    const int id = key.id;
     wxWindow* focus = wxWindow::FindFocus();
     if ((id == Vx_Cmd::kCut || id == Vx_Cmd::kCopy || id == Vx_Cmd::kPaste || id == Vx_Cmd::kSelectAll) &&
         dynamic_cast<wxTextEntry*>(focus) && !dynamic_cast<wxStyledTextCtrl*>(focus)) {

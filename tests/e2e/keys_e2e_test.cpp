@@ -47,7 +47,8 @@ TEST(KeysEndToEnd, CtrlAltShortcutsRunTheirCommandsAndTypeNoControlCharacters) {
     ASSERT_NO_FATAL_FAILURE(StartOn(vexmir, file, window));
     // Display line number, Unmark, and keys without a command (Ctrl+Alt+E,
     // J, I, Backspace, Return): none of them types into the text.
-    ASSERT_TRUE(Keys("ctrl+alt+d ctrl+alt+m ctrl+alt+e ctrl+alt+j ctrl+alt+i ctrl+alt+BackSpace ctrl+alt+Return"));
+    ASSERT_TRUE(
+        Keys("ctrl+alt+d ctrl+alt+m ctrl+alt+e ctrl+alt+j ctrl+alt+i ctrl+alt+BackSpace ctrl+alt+Return"));
     ASSERT_TRUE(RunShell("xdotool type --delay 40 'x'"));
     ASSERT_TRUE(Keys("ctrl+s"));
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(file) == "xligne é\n"; }, std::chrono::seconds(5)))
