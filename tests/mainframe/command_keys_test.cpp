@@ -4,6 +4,7 @@
 // window that takes the keyboard.
 #include <unistd.h>
 #include <wx/accel.h>
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/treectrl.h>
@@ -15,6 +16,7 @@
 
 #include "browser/dir_list_ctrl.h"
 #include "browser/generic_dir_ctrl.h"
+#include "find/find_replace_dlg.h"
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/command_table.h"
@@ -145,6 +147,33 @@ TEST_F(CommandKeysTest, RealKeysReachTheirCommandsFromEveryFocus) {
         EXPECT_NE(lineNumbers, editor->IsShowLineNumbers());
         EXPECT_EQ(upper, editor->GetText().utf8_string());
     }
+}
+
+// The keys the editor used to type as control characters: Unmark and Close
+// Page run, and the text stays as it was.
+TEST_F(CommandKeysTest, CtrlAltKeysRunUnmarkAndClosePageFromTheEditor) {
+    CreateFrame();
+    m_frame->OpenFile(File("marks.txt", "cat dog cat\n"), true);
+    Vx_Edit* editor = m_frame->GetCurrentEditor();
+    ASSERT_TRUE(editor);
+    // Unmark clears the highlight with the find options' highlight on.
+    Vx_FindReplaceDlg* dialog = m_frame->GetFindDialog();
+    wxStaticCast(dialog->FindWindow(Vx_FindIds::kBookmark), wxCheckBox)->SetValue(false);
+    wxStaticCast(dialog->FindWindow(Vx_FindIds::kHighlight), wxCheckBox)->SetValue(true);
+    editor->HighlightRange(8, 3);
+    ASSERT_NE(editor->IndicatorValueAt(Vx_EditIds::kIndicatorSearch, 8), 0);
+    m_frame->Raise();
+    PumpEvents();
+    ASSERT_NO_FATAL_FAILURE(FocusFrameWindow());
+    editor->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }));
+    wxUIActionSimulator keys;
+    keys.Char('M', wxMOD_CONTROL | wxMOD_ALT);
+    EXPECT_TRUE(PumpUntil([&] { return editor->IndicatorValueAt(Vx_EditIds::kIndicatorSearch, 8) == 0; }));
+    EXPECT_EQ(editor->GetText(), "cat dog cat\n");
+    EXPECT_FALSE(editor->IsModified());
+    keys.Char('W', wxMOD_CONTROL | wxMOD_ALT);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetGroupCount() == 0; }));
 }
 
 // A text box keeps its own clipboard and selection keys.
