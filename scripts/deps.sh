@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libtinyxml-dev libuchardet-dev
   libgtest-dev googletest
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-xkb-utils xkb-data
   clang libclang-rt-dev clang-format
   desktop-file-utils
   locales

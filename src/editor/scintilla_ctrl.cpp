@@ -75,6 +75,7 @@ Vx_ScintillaCtrl::Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id, const wxPoin
     Bind(wxEVT_SIZE, &Vx_ScintillaCtrl::OnSize, this);
     Bind(wxEVT_CONTEXT_MENU, &Vx_ScintillaCtrl::OnContextMenu, this);
     Bind(wxEVT_KEY_DOWN, &Vx_ScintillaCtrl::OnKeyDown, this);
+    Bind(wxEVT_CHAR, &Vx_ScintillaCtrl::OnChar, this);
     Bind(wxEVT_PAINT, &Vx_ScintillaCtrl::OnPaint, this);
 
     m_filePath.clear();

@@ -304,6 +304,10 @@ private:
     // Tab and Shift+Tab run InsertTab and RemoveTab; Shift+Delete and
     // Ctrl+Insert the guarded cut and copy.
     void OnKeyDown(wxKeyEvent& event);
+    // Keeps the component from typing control characters: it types what a
+    // key with Ctrl and Alt both down gives (AltGr on some systems), and
+    // the toolkit gives Ctrl+letter as the codes 1 to 26.
+    void OnChar(wxKeyEvent& event);
     // Replaces the selection's text by its upper (lower) case form.
     void ChangeSelectionCase(bool upper);
     // Replaces from..to, which lies inside the selection, by text in one

@@ -134,6 +134,18 @@ void Vx_ScintillaCtrl::OnKeyDown(wxKeyEvent& event) {
         event.Skip();
 }
 
+void Vx_ScintillaCtrl::OnChar(wxKeyEvent& event) {
+    const wxChar unicode = event.GetUnicodeKey();
+    const int ch = unicode != WXK_NONE ? static_cast<int>(unicode) : event.GetKeyCode();
+    const bool control = (ch >= 0 && ch < 0x20) || (ch >= 0x7F && ch <= 0x9F);
+    // Enter and Tab never get here as characters: the component (Enter)
+    // and OnKeyDown (Tab) take their key-down. A character with only one
+    // of Ctrl and Alt the component leaves alone itself: Ctrl+Tab goes on
+    // to the notebook.
+    if (control && event.ControlDown() == event.AltDown()) return;
+    event.Skip();
+}
+
 void Vx_ScintillaCtrl::PasteIfPossible() {
     if (CanPaste()) Paste();
 }

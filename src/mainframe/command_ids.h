@@ -148,6 +148,10 @@ enum : int {
 
     kDirectoryTree = 7000,
 
+    // The keys of the main window's accelerator table, one id each.
+    kCommandKeyFirst = 7100,
+    kCommandKeyLast = 7199,
+
     // Group strips: one id per group created in a run.
     kStripFirst = 4380,
     kStripLast = 4880,

@@ -1,6 +1,7 @@
 // The main window's menus, popups and tool bars.
 #include "mainframe/command_table.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -92,88 +93,114 @@ void AppendAll(wxMenu* menu, std::initializer_list<Item> items) {
     for (const Item& item : items) Append(menu, item);
 }
 
+template <size_t N>
+void AppendAll(wxMenu* menu, const Item (&items)[N]) {
+    for (const Item& item : items) Append(menu, item);
+}
+
 // clang-format off
-void FillFileMenu(wxMenu* menu, wxMenu*& recentFiles) {
-    AppendAll(menu, {
-        {Vx_Cmd::kNew, wxTRANSLATE("&New"), "Ctrl-N", wxTRANSLATE("Create a new file"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kOpen, wxTRANSLATE("&Open..."), "Ctrl-O", wxTRANSLATE("Open an existing file"), Kind::Normal},
-    });
-    recentFiles = new wxMenu;
-    menu->Append(Vx_Cmd::kRecentMenu, _("Recent files"), recentFiles);
-    AppendAll(menu, {
-        {Vx_Cmd::kReload, wxTRANSLATE("&Reload from disk"), "", wxTRANSLATE("Reload the file"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kSave, wxTRANSLATE("&Save"), "Ctrl-S", wxTRANSLATE("Save the file"), Kind::Normal},
-        {Vx_Cmd::kSaveAs, wxTRANSLATE("Save &as..."), "", wxTRANSLATE("Save the file with a new name"), Kind::Normal},
-        {Vx_Cmd::kSaveAll, wxTRANSLATE("Sav&e all files"), "Ctrl-Shift-S", wxTRANSLATE("Save all files"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kClose, wxTRANSLATE("&Close file"), "Ctrl-W", wxTRANSLATE("Close the file"), Kind::Normal},
-        {Vx_Cmd::kClosePage, wxTRANSLATE("Close Pa&ge"), "Ctrl-Alt-W", wxTRANSLATE("Close the Page"), Kind::Normal},
-        {Vx_Cmd::kCloseAll, wxTRANSLATE("Close all files"), "", wxTRANSLATE("Close all files"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kExit, wxTRANSLATE("E&xit"), "Alt-F4", wxTRANSLATE("Quit"), Kind::Normal},
-    });
-}
+const Item kFileItemsBeforeRecent[] = {
+    {Vx_Cmd::kNew, wxTRANSLATE("&New"), "Ctrl-N", wxTRANSLATE("Create a new file"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kOpen, wxTRANSLATE("&Open..."), "Ctrl-O", wxTRANSLATE("Open an existing file"), Kind::Normal},
+};
 
-void FillEditMenu(wxMenu* menu) {
-    AppendAll(menu, {
-        {Vx_Cmd::kUndo, wxTRANSLATE("&Undo"), "Ctrl-Z", wxTRANSLATE("Undo the last action"), Kind::Normal},
-        {Vx_Cmd::kRedo, wxTRANSLATE("&Redo"), "Ctrl-Y", wxTRANSLATE("Redo the previously undone action"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kCut, wxTRANSLATE("Cu&t"), "Ctrl-X", wxTRANSLATE("Cut the selection and put it on the Clipboard"), Kind::Normal},
-        {Vx_Cmd::kCopy, wxTRANSLATE("&Copy"), "Ctrl-C", wxTRANSLATE("Copy the selection and put it on the Clipboard"), Kind::Normal},
-        {Vx_Cmd::kPaste, wxTRANSLATE("&Paste"), "Ctrl-V", wxTRANSLATE("Insert data from the Clipboard"), Kind::Normal},
-        {Vx_Cmd::kSelectAll, wxTRANSLATE("Select a&ll"), "Ctrl-A", wxTRANSLATE("Select all data"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kDelete, wxTRANSLATE("&Delete"), "DEL", wxTRANSLATE("Delete"), Kind::Normal},
-        {Vx_Cmd::kDeleteLine, wxTRANSLATE("Delete li&ne"), "Ctrl-L", wxTRANSLATE("Delete the selected lines"), Kind::Normal},
-        {Vx_Cmd::kCutLine, wxTRANSLATE("Cut l&ine"), "Ctrl-Shift-L", wxTRANSLATE("Cut the selected lines and put it on the Clipboard"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kInsertDateTime, wxTRANSLATE("Insert Dat&e and Time"), "F7", wxTRANSLATE("Insert date and time at current position"), Kind::Normal},
-        {Vx_Cmd::kInsertTab, wxTRANSLATE("Insert TAB"), "TAB", wxTRANSLATE("Insert a Tab char at current position"), Kind::Normal},
-        {Vx_Cmd::kRemoveTab, wxTRANSLATE("Remove TAB"), "Shift-TAB", wxTRANSLATE("Remove a Tab char"), Kind::Normal},
-        {Vx_Cmd::kSplitLines, wxTRANSLATE("Split lines"), "Ctrl-I", wxTRANSLATE("Split lines"), Kind::Normal},
-        {Vx_Cmd::kJoinLines, wxTRANSLATE("Join lines"), "Ctrl-J", wxTRANSLATE("Join lines"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kUpperCase, wxTRANSLATE("To &UpperCase"), "Ctrl-Shift-U", wxTRANSLATE("Convert the selection to uppercase"), Kind::Normal},
-        {Vx_Cmd::kLowerCase, wxTRANSLATE("To &LowerCase"), "Ctrl-U", wxTRANSLATE("Convert the selection to lowercase"), Kind::Normal},
-        {Vx_Cmd::kTabsToSpaces, wxTRANSLATE("Tab Chars To Space Chars"), "", wxTRANSLATE("Convert Tab chars to Space chars in the selection"), Kind::Normal},
-        {Vx_Cmd::kSpacesToTabs, wxTRANSLATE("Space Chars To Tab Chars"), "", wxTRANSLATE("Convert Space chars to Tab chars in the selection"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kDuplicateLine, wxTRANSLATE("Duplicate current line"), "Ctrl-D", wxTRANSLATE("Duplicate current line"), Kind::Normal},
-        {Vx_Cmd::kMoveLineUp, wxTRANSLATE("Move Up current line"), "Ctrl-Shift-Up", wxTRANSLATE("Move Up current line"), Kind::Normal},
-        {Vx_Cmd::kMoveLineDown, wxTRANSLATE("Move Down current line"), "Ctrl-Shift-Down", wxTRANSLATE("Move Down current line"), Kind::Normal},
-        {Vx_Cmd::kTrimTrailing, wxTRANSLATE("Tri&m trailing spaces"), "", wxTRANSLATE("Trim trailing spaces at the end of lines"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kReadOnly, wxTRANSLATE("Read only"), "", wxTRANSLATE("Read only"), Kind::Check},
-    });
-}
+const Item kFileItemsAfterRecent[] = {
+    {Vx_Cmd::kReload, wxTRANSLATE("&Reload from disk"), "", wxTRANSLATE("Reload the file"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kSave, wxTRANSLATE("&Save"), "Ctrl-S", wxTRANSLATE("Save the file"), Kind::Normal},
+    {Vx_Cmd::kSaveAs, wxTRANSLATE("Save &as..."), "", wxTRANSLATE("Save the file with a new name"), Kind::Normal},
+    {Vx_Cmd::kSaveAll, wxTRANSLATE("Sav&e all files"), "Ctrl-Shift-S", wxTRANSLATE("Save all files"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kClose, wxTRANSLATE("&Close file"), "Ctrl-W", wxTRANSLATE("Close the file"), Kind::Normal},
+    {Vx_Cmd::kClosePage, wxTRANSLATE("Close Pa&ge"), "Ctrl-Alt-W", wxTRANSLATE("Close the Page"), Kind::Normal},
+    {Vx_Cmd::kCloseAll, wxTRANSLATE("Close all files"), "", wxTRANSLATE("Close all files"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kExit, wxTRANSLATE("E&xit"), "Alt-F4", wxTRANSLATE("Quit"), Kind::Normal},
+};
 
-void FillSearchMenu(wxMenu* menu) {
-    AppendAll(menu, {
-        {Vx_Cmd::kSearchOptions, wxTRANSLATE("&Search Options..."), "", wxTRANSLATE("Show search options window"), Kind::Normal},
-        {Vx_Cmd::kFind, wxTRANSLATE("&Find..."), "Ctrl-F", wxTRANSLATE("Find a string"), Kind::Normal},
-        {Vx_Cmd::kFindInFiles, wxTRANSLATE("Find in files..."), "Ctrl-Shift-F", wxTRANSLATE("Find a string in files"), Kind::Normal},
-        {Vx_Cmd::kFindNext, wxTRANSLATE("Find &next"), "F3", wxTRANSLATE("Find next occurrence"), Kind::Normal},
-        {Vx_Cmd::kFindPrevious, wxTRANSLATE("Find &previous"), "Shift-F3", wxTRANSLATE("Find previous occurrence"), Kind::Normal},
-        {Vx_Cmd::kMarkAll, wxTRANSLATE("Mark all"), "Ctrl-M", wxTRANSLATE("Mark all"), Kind::Normal},
-        {Vx_Cmd::kUnmark, wxTRANSLATE("Unmark"), "Ctrl-Alt-M", wxTRANSLATE("Unmark"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kReplace, wxTRANSLATE("&Replace..."), "Ctrl-H", wxTRANSLATE("Replace a string"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kGoToCurrentDir, wxTRANSLATE("&Go to current dir"), "", wxTRANSLATE("Go to current dir"), Kind::Normal},
-        {Vx_Cmd::kGoToLine, wxTRANSLATE("G&o to line..."), "Ctrl-G", wxTRANSLATE("Go to the specified line"), Kind::Normal},
-        {Vx_Cmd::kGoToPosition, wxTRANSLATE("Go to position..."), "Ctrl-Shift-G", wxTRANSLATE("Go to the specified position"), Kind::Normal},
-        {Vx_Cmd::kGoToLeftBrace, wxTRANSLATE("Go to l&eft brace"), "Ctrl-[", wxTRANSLATE("Go to left brace"), Kind::Normal},
-        {Vx_Cmd::kGoToRightBrace, wxTRANSLATE("Go to r&ight brace"), "Ctrl-]", wxTRANSLATE("Go to right brace"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kToggleBookmark, wxTRANSLATE("Toggle bookmark"), "Ctrl-F2", wxTRANSLATE("Toggle bookmark"), Kind::Normal},
-        {Vx_Cmd::kNextBookmark, wxTRANSLATE("Next bookmark"), "F2", wxTRANSLATE("Next bookmark"), Kind::Normal},
-        {Vx_Cmd::kPreviousBookmark, wxTRANSLATE("Previous bookmark"), "Shift-F2", wxTRANSLATE("Previous bookmark"), Kind::Normal},
-        {Vx_Cmd::kClearBookmarks, wxTRANSLATE("Clear all bookmarks"), "", wxTRANSLATE("Clear all bookmarks"), Kind::Normal},
-    });
-}
+const Item kEditItems[] = {
+    {Vx_Cmd::kUndo, wxTRANSLATE("&Undo"), "Ctrl-Z", wxTRANSLATE("Undo the last action"), Kind::Normal},
+    {Vx_Cmd::kRedo, wxTRANSLATE("&Redo"), "Ctrl-Y", wxTRANSLATE("Redo the previously undone action"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kCut, wxTRANSLATE("Cu&t"), "Ctrl-X", wxTRANSLATE("Cut the selection and put it on the Clipboard"), Kind::Normal},
+    {Vx_Cmd::kCopy, wxTRANSLATE("&Copy"), "Ctrl-C", wxTRANSLATE("Copy the selection and put it on the Clipboard"), Kind::Normal},
+    {Vx_Cmd::kPaste, wxTRANSLATE("&Paste"), "Ctrl-V", wxTRANSLATE("Insert data from the Clipboard"), Kind::Normal},
+    {Vx_Cmd::kSelectAll, wxTRANSLATE("Select a&ll"), "Ctrl-A", wxTRANSLATE("Select all data"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kDelete, wxTRANSLATE("&Delete"), "DEL", wxTRANSLATE("Delete"), Kind::Normal},
+    {Vx_Cmd::kDeleteLine, wxTRANSLATE("Delete li&ne"), "Ctrl-L", wxTRANSLATE("Delete the selected lines"), Kind::Normal},
+    {Vx_Cmd::kCutLine, wxTRANSLATE("Cut l&ine"), "Ctrl-Shift-L", wxTRANSLATE("Cut the selected lines and put it on the Clipboard"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kInsertDateTime, wxTRANSLATE("Insert Dat&e and Time"), "F7", wxTRANSLATE("Insert date and time at current position"), Kind::Normal},
+    {Vx_Cmd::kInsertTab, wxTRANSLATE("Insert TAB"), "TAB", wxTRANSLATE("Insert a Tab char at current position"), Kind::Normal},
+    {Vx_Cmd::kRemoveTab, wxTRANSLATE("Remove TAB"), "Shift-TAB", wxTRANSLATE("Remove a Tab char"), Kind::Normal},
+    {Vx_Cmd::kSplitLines, wxTRANSLATE("Split lines"), "Ctrl-I", wxTRANSLATE("Split lines"), Kind::Normal},
+    {Vx_Cmd::kJoinLines, wxTRANSLATE("Join lines"), "Ctrl-J", wxTRANSLATE("Join lines"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kUpperCase, wxTRANSLATE("To &UpperCase"), "Ctrl-Shift-U", wxTRANSLATE("Convert the selection to uppercase"), Kind::Normal},
+    {Vx_Cmd::kLowerCase, wxTRANSLATE("To &LowerCase"), "Ctrl-U", wxTRANSLATE("Convert the selection to lowercase"), Kind::Normal},
+    {Vx_Cmd::kTabsToSpaces, wxTRANSLATE("Tab Chars To Space Chars"), "", wxTRANSLATE("Convert Tab chars to Space chars in the selection"), Kind::Normal},
+    {Vx_Cmd::kSpacesToTabs, wxTRANSLATE("Space Chars To Tab Chars"), "", wxTRANSLATE("Convert Space chars to Tab chars in the selection"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kDuplicateLine, wxTRANSLATE("Duplicate current line"), "Ctrl-D", wxTRANSLATE("Duplicate current line"), Kind::Normal},
+    {Vx_Cmd::kMoveLineUp, wxTRANSLATE("Move Up current line"), "Ctrl-Shift-Up", wxTRANSLATE("Move Up current line"), Kind::Normal},
+    {Vx_Cmd::kMoveLineDown, wxTRANSLATE("Move Down current line"), "Ctrl-Shift-Down", wxTRANSLATE("Move Down current line"), Kind::Normal},
+    {Vx_Cmd::kTrimTrailing, wxTRANSLATE("Tri&m trailing spaces"), "", wxTRANSLATE("Trim trailing spaces at the end of lines"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kReadOnly, wxTRANSLATE("Read only"), "", wxTRANSLATE("Read only"), Kind::Check},
+};
+
+const Item kSearchItems[] = {
+    {Vx_Cmd::kSearchOptions, wxTRANSLATE("&Search Options..."), "", wxTRANSLATE("Show search options window"), Kind::Normal},
+    {Vx_Cmd::kFind, wxTRANSLATE("&Find..."), "Ctrl-F", wxTRANSLATE("Find a string"), Kind::Normal},
+    {Vx_Cmd::kFindInFiles, wxTRANSLATE("Find in files..."), "Ctrl-Shift-F", wxTRANSLATE("Find a string in files"), Kind::Normal},
+    {Vx_Cmd::kFindNext, wxTRANSLATE("Find &next"), "F3", wxTRANSLATE("Find next occurrence"), Kind::Normal},
+    {Vx_Cmd::kFindPrevious, wxTRANSLATE("Find &previous"), "Shift-F3", wxTRANSLATE("Find previous occurrence"), Kind::Normal},
+    {Vx_Cmd::kMarkAll, wxTRANSLATE("Mark all"), "Ctrl-M", wxTRANSLATE("Mark all"), Kind::Normal},
+    {Vx_Cmd::kUnmark, wxTRANSLATE("Unmark"), "Ctrl-Alt-M", wxTRANSLATE("Unmark"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kReplace, wxTRANSLATE("&Replace..."), "Ctrl-H", wxTRANSLATE("Replace a string"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kGoToCurrentDir, wxTRANSLATE("&Go to current dir"), "", wxTRANSLATE("Go to current dir"), Kind::Normal},
+    {Vx_Cmd::kGoToLine, wxTRANSLATE("G&o to line..."), "Ctrl-G", wxTRANSLATE("Go to the specified line"), Kind::Normal},
+    {Vx_Cmd::kGoToPosition, wxTRANSLATE("Go to position..."), "Ctrl-Shift-G", wxTRANSLATE("Go to the specified position"), Kind::Normal},
+    {Vx_Cmd::kGoToLeftBrace, wxTRANSLATE("Go to l&eft brace"), "Ctrl-[", wxTRANSLATE("Go to left brace"), Kind::Normal},
+    {Vx_Cmd::kGoToRightBrace, wxTRANSLATE("Go to r&ight brace"), "Ctrl-]", wxTRANSLATE("Go to right brace"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kToggleBookmark, wxTRANSLATE("Toggle bookmark"), "Ctrl-F2", wxTRANSLATE("Toggle bookmark"), Kind::Normal},
+    {Vx_Cmd::kNextBookmark, wxTRANSLATE("Next bookmark"), "F2", wxTRANSLATE("Next bookmark"), Kind::Normal},
+    {Vx_Cmd::kPreviousBookmark, wxTRANSLATE("Previous bookmark"), "Shift-F2", wxTRANSLATE("Previous bookmark"), Kind::Normal},
+    {Vx_Cmd::kClearBookmarks, wxTRANSLATE("Clear all bookmarks"), "", wxTRANSLATE("Clear all bookmarks"), Kind::Normal},
+};
+
+const Item kViewItems[] = {
+    kSeparator,
+    {Vx_Cmd::kFullScreen, wxTRANSLATE("Full screen"), "F11", wxTRANSLATE("Full screen"), Kind::Check},
+    {Vx_Cmd::kStayOnTop, wxTRANSLATE("Stay on top"), "", wxTRANSLATE("Always on top"), Kind::Check},
+    kSeparator,
+    {Vx_Cmd::kNoWrap, wxTRANSLATE("&No wrap"), "", wxTRANSLATE("Do not wrap lines"), Kind::Check},
+    {Vx_Cmd::kWrapByWindow, wxTRANSLATE("Wrap by &window"), "", wxTRANSLATE("Wrap the lines by the window width"), Kind::Check},
+    {Vx_Cmd::kShowWrapSymbol, wxTRANSLATE("Show wrap symbol"), "", wxTRANSLATE("Show wrap symbol"), Kind::Check},
+    kSeparator,
+    {Vx_Cmd::kShowWhiteSpace, wxTRANSLATE("Show White Space and TAB"), "", wxTRANSLATE("Show the sign of Space char"), Kind::Check},
+    {Vx_Cmd::kShowEndOfLine, wxTRANSLATE("Show End Of Line"), "", wxTRANSLATE("Show the sign of EndOfLine"), Kind::Check},
+    {Vx_Cmd::kShowAllChars, wxTRANSLATE("Show all Characters"), "", wxTRANSLATE("Show all Characters"), Kind::Check},
+    kSeparator,
+    {Vx_Cmd::kLineNumbers, wxTRANSLATE("&Display line number"), "Ctrl-Alt-D", wxTRANSLATE("Display the Line Numbers"), Kind::Check},
+    {Vx_Cmd::kIndentGuide, wxTRANSLATE("Show Indent guide"), "", wxTRANSLATE("Show Indent guide"), Kind::Check},
+    {Vx_Cmd::kMarkActiveLine, wxTRANSLATE("Mark active line"), "", wxTRANSLATE("Mark the current line"), Kind::Check},
+    {Vx_Cmd::kMarkBracePair, wxTRANSLATE("Mark brace pair"), "", wxTRANSLATE("Mark the BracePair under the caret"), Kind::Check},
+    kSeparator,
+    {Vx_Cmd::kZoomIn, wxTRANSLATE("Zoom in"), "", wxTRANSLATE("Zoom in"), Kind::Normal},
+    {Vx_Cmd::kZoomOut, wxTRANSLATE("Zoom out"), "", wxTRANSLATE("Zoom out"), Kind::Normal},
+    {Vx_Cmd::kZoomReset, wxTRANSLATE("Zoom"), "", wxTRANSLATE("Zoom"), Kind::Normal},
+    kSeparator,
+    {Vx_Cmd::kFoldAll, wxTRANSLATE("Fold all"), "Alt-O", wxTRANSLATE("Fold all"), Kind::Normal},
+    {Vx_Cmd::kUnfoldAll, wxTRANSLATE("Unfold all"), "Alt-Shift-O", wxTRANSLATE("Unfold all"), Kind::Normal},
+    {Vx_Cmd::kFoldBlock, wxTRANSLATE("Fold current block"), "", wxTRANSLATE("Fold current block"), Kind::Normal},
+    {Vx_Cmd::kUnfoldBlock, wxTRANSLATE("Unfold current block"), "", wxTRANSLATE("Unfold current block"), Kind::Normal},
+};
 
 void FillViewMenu(wxMenu* menu) {
     auto* showsHides = new wxMenu;
@@ -189,33 +216,7 @@ void FillViewMenu(wxMenu* menu) {
         {Vx_Cmd::kViewFiles, wxTRANSLATE("Files"), "", wxTRANSLATE("Files"), Kind::Check},
     });
     menu->Append(Vx_Cmd::kShowsHidesMenu, _("Shows/Hides"), showsHides);
-    AppendAll(menu, {
-        kSeparator,
-        {Vx_Cmd::kFullScreen, wxTRANSLATE("Full screen"), "F11", wxTRANSLATE("Full screen"), Kind::Check},
-        {Vx_Cmd::kStayOnTop, wxTRANSLATE("Stay on top"), "", wxTRANSLATE("Always on top"), Kind::Check},
-        kSeparator,
-        {Vx_Cmd::kNoWrap, wxTRANSLATE("&No wrap"), "", wxTRANSLATE("Do not wrap lines"), Kind::Check},
-        {Vx_Cmd::kWrapByWindow, wxTRANSLATE("Wrap by &window"), "", wxTRANSLATE("Wrap the lines by the window width"), Kind::Check},
-        {Vx_Cmd::kShowWrapSymbol, wxTRANSLATE("Show wrap symbol"), "", wxTRANSLATE("Show wrap symbol"), Kind::Check},
-        kSeparator,
-        {Vx_Cmd::kShowWhiteSpace, wxTRANSLATE("Show White Space and TAB"), "", wxTRANSLATE("Show the sign of Space char"), Kind::Check},
-        {Vx_Cmd::kShowEndOfLine, wxTRANSLATE("Show End Of Line"), "", wxTRANSLATE("Show the sign of EndOfLine"), Kind::Check},
-        {Vx_Cmd::kShowAllChars, wxTRANSLATE("Show all Characters"), "", wxTRANSLATE("Show all Characters"), Kind::Check},
-        kSeparator,
-        {Vx_Cmd::kLineNumbers, wxTRANSLATE("&Display line number"), "Ctrl-Alt-D", wxTRANSLATE("Display the Line Numbers"), Kind::Check},
-        {Vx_Cmd::kIndentGuide, wxTRANSLATE("Show Indent guide"), "", wxTRANSLATE("Show Indent guide"), Kind::Check},
-        {Vx_Cmd::kMarkActiveLine, wxTRANSLATE("Mark active line"), "", wxTRANSLATE("Mark the current line"), Kind::Check},
-        {Vx_Cmd::kMarkBracePair, wxTRANSLATE("Mark brace pair"), "", wxTRANSLATE("Mark the BracePair under the caret"), Kind::Check},
-        kSeparator,
-        {Vx_Cmd::kZoomIn, wxTRANSLATE("Zoom in"), "", wxTRANSLATE("Zoom in"), Kind::Normal},
-        {Vx_Cmd::kZoomOut, wxTRANSLATE("Zoom out"), "", wxTRANSLATE("Zoom out"), Kind::Normal},
-        {Vx_Cmd::kZoomReset, wxTRANSLATE("Zoom"), "", wxTRANSLATE("Zoom"), Kind::Normal},
-        kSeparator,
-        {Vx_Cmd::kFoldAll, wxTRANSLATE("Fold all"), "Alt-O", wxTRANSLATE("Fold all"), Kind::Normal},
-        {Vx_Cmd::kUnfoldAll, wxTRANSLATE("Unfold all"), "Alt-Shift-O", wxTRANSLATE("Unfold all"), Kind::Normal},
-        {Vx_Cmd::kFoldBlock, wxTRANSLATE("Fold current block"), "", wxTRANSLATE("Fold current block"), Kind::Normal},
-        {Vx_Cmd::kUnfoldBlock, wxTRANSLATE("Unfold current block"), "", wxTRANSLATE("Unfold current block"), Kind::Normal},
-    });
+    AppendAll(menu, kViewItems);
 }
 
 void FillFormatMenu(wxMenu* menu, wxMenu*& encoding) {
@@ -305,7 +306,32 @@ void FillEditorPopup(wxMenu* menu) {
 }
 // clang-format on
 
+// The items whose keys the main window takes: every menu item with a key.
+template <size_t N>
+void AddKeys(std::vector<Vx_CommandKey>& keys, const Item (&items)[N]) {
+    for (const Item& item : items) {
+        if (!*item.accelerator) continue;
+        // Tab and Shift+Tab (indenting in the editor, moving the focus
+        // elsewhere) and Delete belong to the window with the focus.
+        if (item.id == Vx_Cmd::kInsertTab || item.id == Vx_Cmd::kRemoveTab || item.id == Vx_Cmd::kDelete)
+            continue;
+        wxAcceleratorEntry entry;
+        if (!entry.FromString(item.accelerator)) continue;
+        keys.push_back({item.id, entry.GetFlags(), entry.GetKeyCode()});
+    }
+}
+
 }  // namespace
+
+std::vector<Vx_CommandKey> GetCommandKeys() {
+    std::vector<Vx_CommandKey> keys;
+    AddKeys(keys, kFileItemsBeforeRecent);
+    AddKeys(keys, kFileItemsAfterRecent);
+    AddKeys(keys, kEditItems);
+    AddKeys(keys, kSearchItems);
+    AddKeys(keys, kViewItems);
+    return keys;
+}
 
 wxString MakeMenuText(const wxString& label, const char* accelerator) {
     if (!accelerator || !*accelerator) return label;
@@ -343,9 +369,12 @@ Vx_CommandMenus BuildCommandMenus() {
 }
 
 void FillCommandMenus(Vx_CommandMenus& menus) {
-    FillFileMenu(menus.file, menus.recentFiles);
-    FillEditMenu(menus.edit);
-    FillSearchMenu(menus.search);
+    AppendAll(menus.file, kFileItemsBeforeRecent);
+    menus.recentFiles = new wxMenu;
+    menus.file->Append(Vx_Cmd::kRecentMenu, _("Recent files"), menus.recentFiles);
+    AppendAll(menus.file, kFileItemsAfterRecent);
+    AppendAll(menus.edit, kEditItems);
+    AppendAll(menus.search, kSearchItems);
     FillViewMenu(menus.view);
     FillFormatMenu(menus.format, menus.encoding);
     FillSyntaxMenu(menus.syntax, menus.theme, menus.style, menus.syntaxList);

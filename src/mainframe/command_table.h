@@ -6,6 +6,8 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
+#include <vector>
+
 class wxComboBox;
 class wxMenu;
 class wxMenuBar;
@@ -41,6 +43,17 @@ Vx_CommandMenus BuildCommandMenus();
 // The encoding submenu lists the encoding catalogue; the theme submenu lists
 // the syntax theme packages.
 void FillCommandMenus(Vx_CommandMenus& menus);
+// A command's key as its menu item shows it.
+struct Vx_CommandKey {
+    int id;       // the command
+    int flags;    // wxACCEL_CTRL, wxACCEL_ALT, wxACCEL_SHIFT
+    int keyCode;  // as a key-down event carries it: 'S', WXK_F3
+};
+// The keys of the menu bar's items, for the main window's accelerator
+// table: the items are made after the window, their keys must work before.
+// Tab, Shift+Tab and Delete are left out: they belong to the focused window
+// (the editor runs its Tab commands and deletes itself).
+std::vector<Vx_CommandKey> GetCommandKeys();
 // The label text of a menu item: label, then a tab and the accelerator.
 wxString MakeMenuText(const wxString& label, const char* accelerator);
 // The picture of a command that has one (tool bar and menu item), else null.

@@ -234,6 +234,7 @@ void Vx_MainFrame::CreateMenusAndBars() {
     m_stripTabPopup.reset(m_menus->stripTabPopup);
     m_editorPopup.reset(m_menus->editorPopup);
     SetMenuBar(m_menus->menuBar);
+    InstallCommandKeys();
 
     // The bar shows its titles from the start; the items of its menus and
     // of the popups (several hundred with the encodings, some with

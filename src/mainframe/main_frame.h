@@ -46,6 +46,7 @@ class wxPanel;
 class wxStatusBar;
 class wxWindowDestroyEvent;
 class wxToolBar;
+struct Vx_CommandKey;
 struct Vx_CommandMenus;
 
 // How saving a document ended.
@@ -273,6 +274,11 @@ private:
     // Fills the menu bar's menus and the popups and attaches the history
     // menus, once.
     void EnsureMenuItems();
+    // Makes the window's accelerator table from the menu bar's keys: the
+    // keys work from the start, before the items exist, and the window
+    // takes them before the focused control (an editor would type Ctrl+Alt
+    // keys as control characters, the input method takes Ctrl+Shift+U).
+    void InstallCommandKeys();
     void AddPanes();
     void ChooseInitialDirectory();
     void SetStatusWidths();
@@ -292,6 +298,10 @@ private:
     void OnUpdateViewCommand(wxUpdateUIEvent& event);
     void OnEditorCommand(wxCommandEvent& event);
     void ShowPopup(wxMenu* menu);
+    // A key of the accelerator table: its command runs when enabled.
+    void OnCommandKey(wxCommandEvent& event);
+    // Whether the command's menu item would be enabled now.
+    bool IsCommandEnabled(int id);
     // Theme, Style and Syntax menus (main_frame_syntax.cpp).
     void BindSyntaxCommands();
     void OnSyntaxCommand(wxCommandEvent& event);
@@ -377,6 +387,8 @@ private:
 
     wxAuiManager m_manager;
     std::unique_ptr<Vx_CommandMenus> m_menus;
+    // The accelerator table's keys, by id from kCommandKeyFirst.
+    std::vector<Vx_CommandKey> m_commandKeys;
     std::unique_ptr<wxMenu> m_notebookTabPopup;
     std::unique_ptr<wxMenu> m_stripTabPopup;
     std::unique_ptr<wxMenu> m_editorPopup;

@@ -1,10 +1,16 @@
 // Command routing of the main window's menus, popups and tool bars.
+#include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/stc/stc.h>
+#include <wx/textentry.h>
 #include <wx/window.h>
+
+#include <algorithm>
 
 #include "config/history_list.h"
 #include "editor/edit.h"
 #include "mainframe/command_ids.h"
+#include "mainframe/command_table.h"
 #include "mainframe/main_frame.h"
 #include "tabs/e_aui_notebook.h"
 
@@ -42,6 +48,46 @@ void Vx_MainFrame::BindCommands() {
           wxEVT_AUINOTEBOOK_BUTTON, wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN, wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP,
           wxEVT_AUINOTEBOOK_TAB_RIGHT_DOWN, wxEVT_AUINOTEBOOK_BG_DCLICK})
         Bind(type, &Vx_MainFrame::OnStripConsumed, this, kStripFirst, kStripLast);
+}
+
+void Vx_MainFrame::InstallCommandKeys() {
+    m_commandKeys = GetCommandKeys();
+    const int count = std::min(static_cast<int>(m_commandKeys.size()),
+                               Vx_Cmd::kCommandKeyLast - Vx_Cmd::kCommandKeyFirst + 1);
+    m_commandKeys.resize(static_cast<size_t>(count));
+    std::vector<wxAcceleratorEntry> entries;
+    entries.reserve(m_commandKeys.size());
+    for (int i = 0; i < count; ++i) {
+        const Vx_CommandKey& key = m_commandKeys[static_cast<size_t>(i)];
+        entries.emplace_back(key.flags, key.keyCode, Vx_Cmd::kCommandKeyFirst + i);
+    }
+    // The toolkit looks in the table of every window from the focused one
+    // up to this one before the focused window sees the key.
+    SetAcceleratorTable(wxAcceleratorTable(count, entries.data()));
+    Bind(wxEVT_MENU, &Vx_MainFrame::OnCommandKey, this, Vx_Cmd::kCommandKeyFirst, Vx_Cmd::kCommandKeyLast);
+}
+
+void Vx_MainFrame::OnCommandKey(wxCommandEvent& event) {
+    const size_t index = static_cast<size_t>(event.GetId() - Vx_Cmd::kCommandKeyFirst);
+    if (index >= m_commandKeys.size()) return;
+    const int id = m_commandKeys[index].id;
+    // A text box (the search boxes of the tool bars) keeps its clipboard
+    // and selection keys: skipped, the key goes on to it.
+    wxWindow* focus = wxWindow::FindFocus();
+    if ((id == Vx_Cmd::kCut || id == Vx_Cmd::kCopy || id == Vx_Cmd::kPaste || id == Vx_Cmd::kSelectAll) &&
+        dynamic_cast<wxTextEntry*>(focus) && !dynamic_cast<wxStyledTextCtrl*>(focus)) {
+        event.Skip();
+        return;
+    }
+    // As the menu: the key of a disabled item does nothing.
+    if (IsCommandEnabled(id)) RunCommand(id);
+}
+
+bool Vx_MainFrame::IsCommandEnabled(int id) {
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(this);
+    if (!ProcessWindowEvent(event)) return true;
+    return !event.GetSetEnabled() || event.GetEnabled();
 }
 
 void Vx_MainFrame::RunCommand(int id) {

@@ -33,9 +33,7 @@ TEST(CommandsEndToEnd, KeyboardCommandsEditAndTheFileIsSavedWithThem) {
     ASSERT_TRUE(WaitFor([&] { return WindowName(window) == file + " - Vexmir"; }, std::chrono::seconds(5)));
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window).c_str()), 0);
 
-    // The first line in lower case, then moved down one line. (Ctrl+Shift+U,
-    // upper case, is the input method's key for typing a character by its
-    // code on GTK.)
+    // The first line in lower case, then moved down one line.
     ASSERT_TRUE(Keys("ctrl+Home shift+End ctrl+u"));
     ASSERT_TRUE(Keys("ctrl+shift+Down"));
     // Line 3 through the dialog; a mark typed at its start and the line

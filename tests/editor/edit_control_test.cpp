@@ -1,6 +1,9 @@
 // The editor control on a real window: auto-indent, brace highlighting,
 // margin clicks, the line-number margin, bookmarks and the active editor.
+#include <unistd.h>
 #include <wx/uiaction.h>
+
+#include <cstdlib>
 
 #include "edit_fixture.h"
 
@@ -417,6 +420,82 @@ TEST_F(EditTest, ClearedKeysReachNoEditorCommand) {
     EXPECT_EQ(bare->GetLength(), bare->GetSelectionEnd() - bare->GetSelectionStart());
     press(bare, {'U', true, true, false});
     EXPECT_EQ("FIRST LINE\nSECOND LINE\n", bare->GetText());
+}
+
+// Characters as the toolkit hands them over (key presses and the input
+// method's text): control characters are never typed, whatever the
+// modifiers; characters are, AltGr's included, which some systems report
+// as Ctrl+Alt.
+TEST_F(EditTest, ControlCharactersAreNeverTyped) {
+    struct Char {
+        const char* what;
+        wxChar ch;
+        bool ctrl, alt;
+        const char* typed;  // UTF-8, empty when nothing is typed
+    };
+    const Char chars[] = {
+        {"Ctrl+Alt+D", 4, true, true, ""},
+        {"Ctrl+Alt+M", 13, true, true, ""},
+        {"Ctrl+Alt+W", 23, true, true, ""},
+        {"Ctrl+Alt+J", 10, true, true, ""},
+        {"Ctrl+Alt+I", 9, true, true, ""},
+        {"Ctrl+Alt+BackSpace", 8, true, true, ""},
+        {"Ctrl+Alt+Delete", 127, true, true, ""},
+        {"input method ESC", 27, false, false, ""},
+        {"input method NEL", 0x85, false, false, ""},
+        {"AltGr @", '@', false, false, "@"},
+        {"AltGr as Ctrl+Alt", 0x20AC, true, true, "\u20AC"},
+        {"Polish AltGr", 0x142, false, false, "\u0142"},
+        {"dead key", 0xEA, false, false, "\u00EA"},
+        {"Cyrillic", 0x436, false, false, "\u0436"},
+        {"CJK", 0x5B57, false, false, "\u5B57"},
+        {"emoji", static_cast<wxChar>(0x1F600), false, false, "\U0001F600"},
+    };
+    for (const Char& c : chars) {
+        m_edit->SetText("ab");
+        m_edit->SetSavePoint();
+        m_edit->GotoPos(1);
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = c.ch < 0x80 ? c.ch : 0;
+        key.m_uniChar = c.ch;
+        key.m_controlDown = c.ctrl;
+        key.m_altDown = c.alt;
+        key.SetEventObject(m_edit);
+        m_edit->GetEventHandler()->ProcessEvent(key);
+        EXPECT_EQ("a" + std::string(c.typed) + "b", Bytes()) << c.what;
+        EXPECT_EQ(*c.typed != 0, m_edit->IsModified()) << c.what;
+    }
+
+    // With Ctrl alone the component types nothing and leaves the key to
+    // the window (Ctrl+Tab to the notebook).
+    m_edit->SetText("ab");
+    wxKeyEvent tab(wxEVT_CHAR);
+    tab.m_keyCode = WXK_TAB;
+    tab.m_uniChar = WXK_TAB;
+    tab.m_controlDown = true;
+    tab.SetEventObject(m_edit);
+    EXPECT_FALSE(m_edit->GetEventHandler()->ProcessEvent(tab));
+    EXPECT_EQ("ab", Bytes());
+}
+
+// The same through the X server: Ctrl+Alt with letters that have no
+// command types nothing, plain keys and Enter still type.
+TEST_F(EditTest, RealCtrlAltKeysTypeNothing) {
+    m_edit->SetEOLMode(wxSTC_EOL_LF);
+    m_edit->SetText("ab");
+    m_edit->GotoPos(1);
+    m_frame->Raise();
+    m_edit->SetFocus();
+    PumpEvents();
+    // The keyboard goes to this window (the display has no window manager).
+    ASSERT_EQ(0, std::system(("xdotool search --onlyvisible --pid " + std::to_string(getpid()) +
+                              " --name '^editor test$' windowfocus --sync")
+                                 .c_str()));
+    wxUIActionSimulator keys;
+    for (int letter : {'E', 'M', 'J', 'I', 'D', 'W'}) keys.Char(letter, wxMOD_CONTROL | wxMOD_ALT);
+    keys.Char('x');
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(PumpUntil([this] { return Bytes() == "ax\nb"; })) << Bytes();
 }
 
 // An editor that notes the menus it is asked to pop up instead of showing
