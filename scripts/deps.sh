@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool
   clang libclang-rt-dev clang-format
-  desktop-file-utils
+  desktop-file-utils libglib2.0-bin
 )
 
 missing=()
