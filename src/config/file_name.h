@@ -41,3 +41,7 @@ inline wxString FileNameFromBytes(const std::string& bytes) {
 // The name as it is shown to the user: bytes that form no character appear
 // as the replacement character U+FFFD. Never used to reach the file.
 wxString FileNameForDisplay(const wxString& name);
+// The name as a label of one line (lists, tabs, titles, captions): as
+// FileNameForDisplay, and control characters (a newline in a name) appear
+// as their symbols of the control pictures block.
+wxString FileNameLabel(const wxString& name);

@@ -538,6 +538,6 @@ void Vx_MainFrame::UpdateCaptions(int group, int document) {
             int tab = 0;
             if (m_notebook->FindPageTab(group, &tabs, &tab)) tabs->Refresh();
         }
-        if (group == m_currentGroup) SetTitle(FileNameForDisplay(editor->GetFilePath()) + " - " + g_appName);
+        if (group == m_currentGroup) SetTitle(FileNameLabel(editor->GetFilePath()) + " - " + g_appName);
     }
 }
