@@ -201,6 +201,26 @@ TEST(AppEndToEnd, UnusableSettingsStartWithDefaults) {
     }
 }
 
+// Settings that are a FIFO (as /dev/null is a device) are never written,
+// and nothing is made beside them: no folder of theme packages. The program
+// runs, colouring with the shipped packages in place.
+TEST(AppEndToEnd, SettingsThatAreNoRegularFileGetNothingBesideThem) {
+    TempDir home;
+    const std::string fifo = home.Path("settings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = home.Write("a.cpp", "int x;\n");
+    VexmirProcess app(home.Path(), fifo);
+    ASSERT_TRUE(app.Start({file}));
+    ASSERT_TRUE(app.WaitForWindow());
+    ASSERT_TRUE(vxtest::WaitFor([&] { return vxtest::WindowName(app.MainWindow()) == file + " - Vexmir"; },
+                                std::chrono::seconds(5)));
+    EXPECT_EQ(app.Stop(), 0);
+    EXPECT_FALSE(vxtest::FileExists(home.Path("themes")));
+    struct stat st;
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(AppEndToEnd, SecondStartHandsItsFilesToTheFirst) {
     TempDir home;
     std::string settings = home.Path("Vexmir.xml");
