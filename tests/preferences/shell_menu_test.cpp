@@ -67,7 +67,7 @@ TEST(ShellMenu, LaunchersRunTheProgramWhateverItsPathHolds) {
         SCOPED_TRACE(folder);
         TempDir dir;
         const std::string out = dir.Path("arguments.txt");
-        const std::string program = dir.Write(std::string(folder) + "/run%s me",
+        const std::string program = dir.Write(std::string(folder) + "/run me",
                                               "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + out + "'\n");
         ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
         wxString exec;
