@@ -758,6 +758,7 @@ TEST(PackageListTest, ShippedPackagesAreUsedInPlaceWhenTheSettingsCannotBeSaved)
 
     // Writes that fail part way (here a file-size limit, as a full disk
     // fails them): the copy is given up and the shipped packages used.
+    ASSERT_EQ(0, ::mkdir(dir.Path("limited").c_str(), 0755));
     EXPECT_TRUE(RunInChild(
         [] {
             ::signal(SIGXFSZ, SIG_IGN);
@@ -766,7 +767,7 @@ TEST(PackageListTest, ShippedPackagesAreUsedInPlaceWhenTheSettingsCannotBeSaved)
         },
         [&] {
             const std::string failure =
-                CheckShippedPackagesInPlace(dir.Path("Vexmir.xml"), data, "cannot be copied");
+                CheckShippedPackagesInPlace(dir.Path("limited/Vexmir.xml"), data, "cannot be copied");
             if (!failure.empty()) fprintf(stderr, "write limit: %s\n", failure.c_str());
             return failure.empty();
         }));
