@@ -72,6 +72,13 @@ TEST_F(FileNameTest, ControlCharactersShowAsSymbolsInTabsAndTitle) {
     }
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetTabCtrlHeight(), oneLine);
     EXPECT_EQ(m_frame->GetTitle().find('\n'), wxString::npos);
+
+    // The file list's pane caption names the folder in one line too.
+    m_frame->GoToDirectory(FileNameFromBytes(m_dir.Write("folder\nof \xFF\tfiles/x.txt", "x\n")));
+    const wxString caption = m_frame->GetAuiManager().GetPane("DirList").caption;
+    EXPECT_EQ(caption, "Files: " + FileNameFromBytes(m_dir.Path("")) +
+                           wxString::FromUTF8("folder\u240Aof \uFFFD\u2409files"))
+        << caption;
 }
 
 TEST_F(FileNameTest, SaveAsWritesTheChosenNameByteForByte) {
