@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool x11-xkb-utils xkb-data
   clang libclang-rt-dev clang-format
-  desktop-file-utils
+  desktop-file-utils libglib2.0-bin
   locales
 )
 

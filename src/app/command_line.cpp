@@ -84,17 +84,26 @@ void GetCommandLineFiles(int argc, const wxArrayString& argv, wxArrayString& fil
         // The kept arguments are the true names. The toolkit takes its own
         // options (--display and the like, all ASCII) out of its copy: an
         // ASCII argument it no longer has was one of those.
+        // The toolkit stops at "--" and may take that "--" out of its copy
+        // too: it stays the end of the options here, and everything after
+        // it is a name.
         std::map<wxString, int> remaining;
         for (int i = 1; i < argc && i < static_cast<int>(argv.GetCount()); ++i) ++remaining[argv[i]];
+        bool separated = false;
         for (size_t i = 1; i < g_rawArguments.size(); ++i) {
             const std::string& raw = g_rawArguments[i];
             const wxString name = FileNameFromBytes(raw);
+            if (separated) {
+                arguments.Add(name);
+                continue;
+            }
             auto found = remaining.find(name);
             if (found != remaining.end() && found->second > 0) {
                 --found->second;
-            } else if (IsAscii(raw)) {
+            } else if (raw != "--" && IsAscii(raw)) {
                 continue;
             }
+            separated = raw == "--";
             arguments.Add(name);
         }
     }

@@ -11,6 +11,7 @@
 #include "browser/folder_listing.h"
 #include "config/config.h"
 #include "config/file_mask.h"
+#include "config/file_name.h"
 #include "syntax/syntax_theme_package.h"
 
 namespace {

@@ -159,15 +159,3 @@ void SortNamesNoCase(std::vector<wxString>& names) {
     for (size_t index : order) sorted.push_back(std::move(names[index]));
     names.swap(sorted);
 }
-
-wxString FileNameLabel(const wxString& name) {
-    wxString label = FileNameForDisplay(name);
-    for (wxString::iterator it = label.begin(); it != label.end(); ++it) {
-        const wxUint32 c = (*it).GetValue();
-        if (c < 0x20)
-            *it = wxUniChar(0x2400 + c);  // the control pictures block
-        else if (c == 0x7F)
-            *it = wxUniChar(0x2421);
-    }
-    return label;
-}

@@ -38,8 +38,3 @@ bool IsFolderAvailable(const wxString& path);
 void SortNamesNoCase(std::vector<wxString>& names);
 // The same order as a comparison: below, equal or above zero.
 int CompareNamesNoCase(const wxString& a, const wxString& b);
-
-// The text shown for a name: bytes that form no character appear as the
-// replacement character, and control characters (a newline in a name) as
-// their visible symbols, so that every row keeps one line.
-wxString FileNameLabel(const wxString& name);

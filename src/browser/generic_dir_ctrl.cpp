@@ -12,6 +12,7 @@
 
 #include "browser/folder_listing.h"
 #include "browser/system_folders.h"
+#include "config/file_name.h"
 
 namespace {
 

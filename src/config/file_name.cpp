@@ -154,7 +154,7 @@ wxString FileNameForDisplay(const wxString& name) {
 }
 
 wxString FileNameForMessage(const wxString& name, size_t maxLength) {
-    const wxString shown = FileNameForDisplay(name);
+    const wxString shown = FileNameLabel(name);
     maxLength = std::max<size_t>(maxLength, 9);
     if (shown.length() <= maxLength) return shown;
     const wxString ellipsis(wxUniChar(0x2026));
@@ -166,4 +166,16 @@ wxString FileNameForMessage(const wxString& name, size_t maxLength) {
     const size_t tail = nameLength + 8 <= room ? nameLength : room / 2;
     const size_t head = room - tail;
     return shown.substr(0, head) + ellipsis + shown.substr(shown.length() - tail);
+}
+
+wxString FileNameLabel(const wxString& name) {
+    wxString label = FileNameForDisplay(name);
+    for (wxString::iterator it = label.begin(); it != label.end(); ++it) {
+        const wxUint32 c = (*it).GetValue();
+        if (c < 0x20)
+            *it = wxUniChar(0x2400 + c);  // the control pictures block
+        else if (c == 0x7F)
+            *it = wxUniChar(0x2421);
+    }
+    return label;
 }

@@ -41,8 +41,12 @@ inline wxString FileNameFromBytes(const std::string& bytes) {
 // The name as it is shown to the user: bytes that form no character appear
 // as the replacement character U+FFFD. Never used to reach the file.
 wxString FileNameForDisplay(const wxString& name);
-// The name as a message box shows it: FileNameForDisplay, and a name longer
+// The name as a message box shows it: FileNameLabel, and a name longer
 // than maxLength characters shortened in the middle with "…", keeping the
 // start of the path and, where it fits, the whole file name, so that no box
 // grows wider than the screen.
 wxString FileNameForMessage(const wxString& name, size_t maxLength = 100);
+// The name as a label of one line (lists, tabs, titles, captions): as
+// FileNameForDisplay, and control characters (a newline in a name) appear
+// as their symbols of the control pictures block.
+wxString FileNameLabel(const wxString& name);

@@ -179,7 +179,8 @@ size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool 
     const EncodingKind kind = m_converter.GetKind();
     const bool little = IsLittleEndianKind(kind);
     const bool wide32 = CodeUnitWidth(kind) == 4;
-    const bool unicode = CodeUnitWidth(kind) > 1;  // UTF-16 and UTF-32
+    const int unitWidth = CodeUnitWidth(kind);
+    const bool unicode = unitWidth > 1;  // UTF-16 and UTF-32
     const bool singleByte = kind == EncodingKind::kSingleByte;
     decode_loops::CodePageTarget target{m_converter.EncodeTable(), m_narrow, m_asciiSame, nullptr, 0};
     uint8_t question[2] = {0, 0};
@@ -207,8 +208,15 @@ size_t EditorBytesEncoder::EncodePiece(const uint8_t* data, size_t length, bool 
                     i += used;
                     if (IsRawByteEscape(c)) {
                         *p++ = RawByteOf(c);
+                        m_rawRun = (m_rawRun + 1) % unitWidth;
                         continue;
                     }
+                }
+                if (m_rawRun > 0) {
+                    // A character after raw bytes short of a whole unit
+                    // starts on a unit of its own.
+                    for (; m_rawRun < unitWidth; ++m_rawRun) *p++ = 0;
+                    m_rawRun = 0;
                 }
                 if (wide32) {
                     if (little) {

@@ -90,6 +90,9 @@ private:
     uint64_t m_carryStart = 0;  // offset of the carried bytes
     uint64_t m_total = 0;       // editor bytes appended so far
     uint64_t m_base = 0;        // offset of the piece being encoded
+    // UTF-16 and UTF-32: raw bytes written since the last whole code unit;
+    // the next character first fills the unit with zero bytes.
+    int m_rawRun = 0;
     bool m_failed = false;
     uint64_t m_badOffset = 0;
     char32_t m_badChar = 0;

@@ -95,9 +95,18 @@ bool EncodingConverter::EncodeText(const wxString& text, size_t start, size_t co
     const int questionLength = Encode('?', question);
     uint8_t bytes[4];
     out.reserve(out.size() + count);
+    const int unitWidth = CodeUnitWidth(m_entry->kind);
     const wchar_t* wide = text.wc_str() + start;
     for (size_t i = 0; i < count; ++i) {
         char32_t c = static_cast<char32_t>(wide[i]);
+        if (unitWidth > 1) {
+            if (IsRawByteEscape(c)) {
+                m_rawRun = (m_rawRun + 1) % unitWidth;
+            } else if (m_rawRun > 0) {
+                out.append(static_cast<size_t>(unitWidth - m_rawRun), '\0');
+                m_rawRun = 0;
+            }
+        }
         int n = Encode(c, bytes);
         if (n == 0) {
             if (strict) {

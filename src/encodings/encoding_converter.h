@@ -16,6 +16,11 @@
 //    undefined or an encoding the system cannot convert) becomes the "raw
 //    byte escape" code point kRawByteBase + b. Every encoder writes a raw
 //    byte escape back as the byte b itself, whatever the target encoding.
+//    In UTF-16 and UTF-32, raw bytes that end short of a whole code unit
+//    (the odd last byte of a file, with text typed after it) are followed
+//    by zero bytes up to the unit's width before the next character, so
+//    that the character starts on a unit of its own and reads back as
+//    itself; at the end of the text they stay as they are.
 //  * In every code page whose byte 0 is NUL, byte 0 and U+0000 map to each
 //    other, so files with NUL bytes save back.
 //
@@ -113,6 +118,9 @@ public:
     bool EncodeText(const wxString& text, std::string& out, bool strict, size_t* badIndex = nullptr) {
         return EncodeText(text, 0, text.length(), out, strict, badIndex);
     }
+    // EncodeText keeps the count of raw bytes it wrote since the last whole
+    // code unit across calls; call this before encoding another text.
+    void ResetEncodeState() { m_rawRun = 0; }
     // The byte-order mark (kByteOrderMarkChar encoded) of the kinds that
     // have one (HasByteOrderMark: UTF-8, UTF-16, UTF-32); empty for the others.
     std::string ByteOrderMark() const;
@@ -160,4 +168,7 @@ private:
     int m_index = 0;
     // UTF-32 units that are no character are handed out byte by byte.
     int m_rawPending = 0;
+    // UTF-16 and UTF-32: raw bytes EncodeText wrote since the last whole
+    // code unit (less than the unit's width).
+    int m_rawRun = 0;
 };

@@ -16,10 +16,11 @@ wxString HistoryMenu::MakeLabel(size_t index, const wxString& text) {
     // A menu label treats "&" as a mnemonic marker: double it so that the text
     // shows as it stands. A tab would start an accelerator taken from the
     // rest of the text: it shows as a space. A file name's stray bytes show
-    // as replacement characters.
+    // as replacement characters, other control characters as their symbols.
     wxString shown = FileNameForDisplay(text);
     shown.Replace("&", "&&");
     shown.Replace("\t", " ");
+    shown = FileNameLabel(shown);
     return wxString::Format("%zu ", index + 1) + shown;
 }
 

@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
+#include <wx/infobar.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -132,10 +133,20 @@ Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& titl
     LoadSettings();
 
     ChooseInitialDirectory();
+    // Whether the settings can be saved is known from the file system once
+    // the window is up; the package list may find out first (a copy that
+    // failed), and tells the window through the same listener.
+    AfterStart([this] {
+        SetSettingsProblemListener([this](const wxString& reason) { ShowSettingsNotice(reason); });
+        if (g_config) ReportSettingsProblem(SettingsStorageProblem(g_config->GetFileName()));
+    });
 }
 
 Vx_MainFrame::~Vx_MainFrame() {
-    if (s_mainFrame == this) s_mainFrame = nullptr;
+    if (s_mainFrame == this) {
+        s_mainFrame = nullptr;
+        SetSettingsProblemListener({});
+    }
     ReleaseFindDialog();
     StopSearchesInFiles();
     // The mirrors refer to their lists.
@@ -328,6 +339,44 @@ void Vx_MainFrame::OnManagedPaint(wxPaintEvent& event) {
     for (const wxWindow* child : GetChildren())
         if (child->IsShown() && !child->IsTopLevel()) uncovered.Subtract(child->GetRect());
     if (!uncovered.IsEmpty()) event.Skip();
+}
+
+void Vx_MainFrame::ShowSettingsNotice(const wxString& reason) {
+    if (m_notice || m_windowClosed) return;
+    m_noticeText = wxString::Format(_("Settings cannot be saved: %s\nChanges to them last until %s ends."),
+                                    reason, g_appName);
+    auto* bar = new wxInfoBar(this);
+    m_notice = bar;
+    bar->ShowMessage(m_noticeText, wxICON_WARNING);
+    m_manager.AddPane(bar, wxAuiPaneInfo()
+                               .Name("SettingsNotice")
+                               .Top()
+                               .Layer(10)
+                               .CaptionVisible(false)
+                               .PaneBorder(false)
+                               .Gripper(false)
+                               .Floatable(false)
+                               .Movable(false)
+                               .CloseButton(false)
+                               .DockFixed()
+                               .Resizable(false)
+                               .BestSize(bar->GetBestSize()));
+    // Its close button hides the pane with the bar.
+    bar->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        if (event.GetId() != wxID_CLOSE || !m_notice) {
+            event.Skip();
+            return;
+        }
+        m_manager.GetPane(m_notice).Hide();
+        m_notice->Hide();
+        m_noticeText.clear();
+        m_manager.Update();
+    });
+    m_manager.Update();
+}
+
+wxString Vx_MainFrame::GetNoticeText() const {
+    return m_notice && m_notice->IsShown() ? m_noticeText : wxString();
 }
 
 void Vx_MainFrame::ChooseInitialDirectory() {
@@ -539,6 +588,6 @@ void Vx_MainFrame::UpdateCaptions(int group, int document) {
             int tab = 0;
             if (m_notebook->FindPageTab(group, &tabs, &tab)) tabs->Refresh();
         }
-        if (group == m_currentGroup) SetTitle(FileNameForDisplay(editor->GetFilePath()) + " - " + g_appName);
+        if (group == m_currentGroup) SetTitle(FileNameLabel(editor->GetFilePath()) + " - " + g_appName);
     }
 }

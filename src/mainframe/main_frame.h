@@ -261,6 +261,11 @@ public:
     void UpdateStatusBar();
     // Pops up menus through this hook (tests replace it: a popup menu blocks).
     std::function<void(wxMenu*)> m_popupHook;
+    // Tells the user, in a bar at the top of the window that does not stop
+    // the work, that the settings cannot be saved and why; once.
+    void ShowSettingsNotice(const wxString& reason);
+    // The text of that bar while it is shown; empty otherwise.
+    wxString GetNoticeText() const;
 
 private:
     // Construction steps.
@@ -452,4 +457,7 @@ private:
     // then. m_windowClosed is set once the window has decided to close.
     int m_dialogDepth = 0;
     bool m_windowClosed = false;
+    // The settings notice (made when needed) and its text.
+    wxWindow* m_notice = nullptr;
+    wxString m_noticeText;
 };

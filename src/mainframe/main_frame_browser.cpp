@@ -14,6 +14,7 @@
 #include "browser/file_system_icons.h"
 #include "browser/generic_dir_ctrl.h"
 #include "config/config.h"
+#include "config/file_name.h"
 #include "editor/edit.h"
 #include "find/find_replace_dlg.h"
 #include "mainframe/command_ids.h"
@@ -118,7 +119,7 @@ void Vx_MainFrame::ShowFileListDirectory(const wxString& directory) {
         return;
     }
     m_fileListDirectory = directory;
-    m_manager.GetPane("DirList").Caption(_("Files: ") + directory).Show();
+    m_manager.GetPane("DirList").Caption(_("Files: ") + FileNameLabel(directory)).Show();
     m_manager.Update();
 }
 

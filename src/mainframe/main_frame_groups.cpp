@@ -7,6 +7,7 @@
 
 #include "browser/file_system_icons.h"
 #include "config/config.h"
+#include "config/file_name.h"
 #include "editor/edit.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/file_drop_target.h"
@@ -82,7 +83,7 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     // Opening a batch of files: the tabs, the title and the focus follow
     // once, for the document current at the end.
     if (m_openBatch > 0) return;
-    SetTitle(path + " - " + g_appName);
+    SetTitle(FileNameLabel(path) + " - " + g_appName);
 
     Vx_MarkPageCtrl* strip = pageGroup->GetStrip();
     strip->MakeTabVisible(document);

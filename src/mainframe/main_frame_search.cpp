@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include "config/file_name.h"
 #include "editor/edit.h"
 #include "find/find_replace_dlg.h"
 #include "mainframe/command_ids.h"
@@ -60,7 +61,7 @@ Vx_SearchInFilesOutput* Vx_MainFrame::GetCurrentSearchPage() {
 void Vx_MainFrame::OnOutputPageChanged(wxAuiNotebookEvent& event) {
     const Vx_SearchInFilesOutput* page = GetCurrentSearchPage();
     const wxString folder = page ? page->GetBasePath() : wxString();
-    const wxString caption = folder.empty() ? _("Output") : _("Search Path: ") + folder;
+    const wxString caption = folder.empty() ? _("Output") : _("Search Path: ") + FileNameLabel(folder);
     // A layout pass only for a new caption: pages that searched nothing
     // share one.
     wxAuiPaneInfo& pane = m_manager.GetPane("Output");
@@ -78,7 +79,7 @@ Vx_SearchInFilesOutput* Vx_MainFrame::StartSearchInFiles(const Vx_Property& prop
     page->StopSearch();
     page->SetProperties(properties);
     const wxString folder = page->GetString(SearchProperty::kSearchPath);
-    m_manager.GetPane("Output").Caption(_("Search Path: ") + folder).Show();
+    m_manager.GetPane("Output").Caption(_("Search Path: ") + FileNameLabel(folder)).Show();
     m_manager.Update();
     if (page->GetBool(SearchProperty::kThreadSearch)) {
         if (!starter) {

@@ -5,7 +5,14 @@
 
 int ParsePositionNumber(const wxString& text) {
     long long value = 0;
-    if (text.empty() || !text.ToLongLong(&value) || value < 0) return 0;
+    if (text.empty()) return 0;
+    if (!text.ToLongLong(&value)) {
+        // Only digits, too many for any type: a number past every end.
+        for (const wxUniChar c : text)
+            if (c < '0' || c > '9') return 0;
+        return INT_MAX;
+    }
+    if (value < 0) return 0;
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 

@@ -1,6 +1,7 @@
 // "Open With" integration through a desktop entry of the user's own.
 #include "preferences/shell_menu.h"
 
+#include <wx/arrstr.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -83,46 +84,116 @@ wxString GetShellMenuEntryPath() {
     return home + "/applications/" + kEntryName;
 }
 
+namespace {
+
+// Runs its first argument with the others: the program of an entry whose
+// path holds "%" (see MakeShellMenuExec).
+const char* const kPercentShell = "/bin/sh";
+const char* const kPercentScript = "exec \"$0\" \"$@\"";
+
+// One argument of an Exec line, double-quoted: '"', '`', '$' and '\\' take
+// a backslash, a literal '%' is written twice.
+wxString QuoteExecArgument(const wxString& argument) {
+    wxString quoted = "\"";
+    for (const wxUniChar c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The arguments of an Exec value whose string escapes are undone: blanks
+// part them, double quotes group them with backslash escapes inside, "%%"
+// is one '%'. Empty when the quoting does not close.
+wxArrayString SplitExecArguments(const wxString& exec) {
+    wxArrayString arguments;
+    wxString current;
+    bool inArgument = false, quoted = false;
+    for (size_t i = 0; i < exec.length(); ++i) {
+        const wxUniChar c = exec[i];
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && i + 1 < exec.length()) {
+                current += exec[++i];
+            } else if (c == '%' && i + 1 < exec.length() && exec[i + 1] == '%') {
+                current += '%';
+                ++i;
+            } else {
+                current += c;
+            }
+        } else if (c == ' ' || c == '\t') {
+            if (inArgument) arguments.Add(current);
+            current.clear();
+            inArgument = false;
+        } else if (c == '"') {
+            quoted = inArgument = true;
+        } else if (c == '%' && i + 1 < exec.length() && exec[i + 1] == '%') {
+            current += '%';
+            inArgument = true;
+            ++i;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (quoted) return wxArrayString();
+    if (inArgument) arguments.Add(current);
+    return arguments;
+}
+
+}  // namespace
+
 bool MakeShellMenuExec(const wxString& executable, wxString& exec) {
     // A desktop entry is UTF-8 text: a name that is not cannot be written.
     const std::string bytes = FileNameToBytes(executable);
     if (!wxString::FromUTF8(bytes.data(), bytes.size()).IsSameAs(executable) || executable.empty())
         return false;
-    wxString quoted = "\"";
-    for (wxUniChar c : executable) {
+    for (const wxUniChar c : executable)
         if (c < 0x20 || c == 0x7f) return false;
-        // Inside the quotes these four take a backslash; every backslash
-        // is then doubled again as a string value requires.
-        if (c == '"' || c == '`' || c == '$')
-            quoted += "\\\\";
-        else if (c == '\\')
-            quoted += "\\\\\\";
-        if (c == '%') quoted += '%';  // a literal percent sign is written twice
-        quoted += c;
+    // A launcher checks that the program (the first argument, read before
+    // "%%" becomes "%") exists, so a path with '%' cannot come first: the
+    // shell runs it, taking it as its $0.
+    wxString line;
+    if (executable.Find('%') != wxNOT_FOUND)
+        line << kPercentShell << " -c " << QuoteExecArgument(kPercentScript) << ' ';
+    line << QuoteExecArgument(executable) << " %F";
+    // The value is a string: each backslash is doubled once more.
+    exec.clear();
+    for (const wxUniChar c : line) {
+        if (c == '\\') exec += '\\';
+        exec += c;
     }
-    quoted += "\"";
-    exec = quoted + " %F";
     return true;
 }
 
 wxString ProgramOfShellMenuExec(const wxString& exec) {
     // The string escapes are undone when the value is read; what remains is
     // the quoting of the command line.
-    if (!exec.StartsWith("\"")) return exec.BeforeFirst(' ');
-    wxString program;
-    for (size_t i = 1; i < exec.length(); ++i) {
-        const wxUniChar c = exec[i];
-        if (c == '"') return program;
-        if (c == '\\' && i + 1 < exec.length()) {
-            program += exec[++i];
-        } else if (c == '%' && i + 1 < exec.length() && exec[i + 1] == '%') {
-            program += '%';
-            ++i;
-        } else {
-            program += c;
-        }
-    }
-    return wxString();
+    const wxArrayString arguments = SplitExecArguments(exec);
+    if (arguments.size() >= 4 && arguments[0] == kPercentShell && arguments[1] == "-c" &&
+        arguments[2] == kPercentScript)
+        return arguments[3];
+    return arguments.empty() ? wxString() : arguments[0];
+}
+
+wxString MakeShellMenuEntry(const wxString& exec) {
+    return wxString() +
+           "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Vexmir\n"
+           "GenericName=Text Editor\n"
+           "Comment=Edit text files in any encoding\n"
+           "Exec=" +
+           exec +
+           "\n"
+           "Icon=vexmir\n"
+           "Terminal=false\n"
+           "NoDisplay=true\n"
+           "Categories=Utility;TextEditor;\n"
+           "MimeType=" +
+           kMimeTypes + "\n" + kOwnerKey + "=true\n";
 }
 
 bool IsShellMenuInstalled() {
@@ -151,21 +222,7 @@ bool InstallShellMenu(wxString* error) {
             *error = wxString::Format(_("Cannot create the folder \"%s\"."), FileNameForMessage(folder));
         return false;
     }
-    const wxString text = wxString() +
-                          "[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Vexmir\n"
-                          "GenericName=Text Editor\n"
-                          "Comment=Edit text files in any encoding\n"
-                          "Exec=" +
-                          exec +
-                          "\n"
-                          "Icon=vexmir\n"
-                          "Terminal=false\n"
-                          "NoDisplay=true\n"
-                          "Categories=Utility;TextEditor;\n"
-                          "MimeType=" +
-                          kMimeTypes + "\n" + kOwnerKey + "=true\n";
+    const wxString text = MakeShellMenuEntry(exec);
     const wxScopedCharBuffer utf8 = text.utf8_str();
     wxString reason;
     if (!SafeFileWriter::WriteFile(path, std::string(utf8.data(), utf8.length()), &reason)) {

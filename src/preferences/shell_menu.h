@@ -24,10 +24,13 @@ bool RemoveShellMenu(wxString* error = nullptr);
 
 // The Exec value running `executable` on the chosen files: the path quoted
 // and escaped by the desktop-entry rules, so that blanks, quotes, "$", "`",
-// "\\" and "%" in it are taken literally. False when the path holds
-// something a desktop entry cannot carry (bytes that are not UTF-8, control
-// characters).
+// "\\" and "%" in it are taken literally. A path with "%" is run by
+// /bin/sh, since launchers look for the program under its name with "%%"
+// still in it. False when the path holds something a desktop entry cannot
+// carry (bytes that are not UTF-8, control characters).
 bool MakeShellMenuExec(const wxString& executable, wxString& exec);
+// The whole desktop entry with that Exec value.
+wxString MakeShellMenuEntry(const wxString& exec);
 // The program path of an Exec value written by MakeShellMenuExec (the first
 // argument, unquoted and unescaped); empty when it cannot be read.
 wxString ProgramOfShellMenuExec(const wxString& exec);

@@ -3,6 +3,7 @@
 // current package and saving at the end.
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "config/app_paths.h"
 #include "config/config.h"
+#include "config/file_name.h"
 #include "config/history_list.h"
 #include "syntax/syntax_theme_package.h"
 
@@ -21,15 +23,21 @@ const char* const kFirstPackageName = "Light";
 
 // Copies every file below `from` into the same place below `to`, leaving
 // files that are already there alone (they may be the user's own edits).
-// False when a file could not be copied. Each folder is made once and each
-// file copied by the kernel.
-bool CopyMissingFiles(const wxString& from, const wxString& to) {
+// False, with the first failure in `reason`, when a file could not be
+// copied. Each folder is made once and each file copied by the kernel.
+bool CopyMissingFiles(const wxString& from, const wxString& to, wxString& reason) {
     namespace fs = std::filesystem;
     const fs::path source(static_cast<const char*>(from.fn_str()));
     const fs::path target(static_cast<const char*>(to.fn_str()));
+    const auto failed = [&](const fs::path& path, const std::error_code& error) {
+        if (reason.empty())
+            reason = wxString::Format("\"%s\": %s", FileNameForDisplay(FileNameFromBytes(path.string())),
+                                      wxString::FromUTF8(error.message()));
+        return false;
+    };
     std::error_code error;
     fs::create_directories(target, error);
-    if (error) return false;
+    if (error) return failed(target, error);
     bool ok = true;
     for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
         const fs::path destination = target / it->path().lexically_relative(source);
@@ -39,36 +47,54 @@ bool CopyMissingFiles(const wxString& from, const wxString& to) {
         } else if (it->is_regular_file(step)) {
             fs::copy_file(it->path(), destination, fs::copy_options::skip_existing, step);
         }
-        if (step) ok = false;
+        if (step) ok = failed(destination, step);
     }
-    return ok && !error;
+    if (error) return failed(source, error);
+    return ok;
+}
+
+// The packages shipped in `shipped` (the XML files at its top), read from
+// their place in `folder`: name and path, the first package first.
+std::vector<std::pair<wxString, wxString>> PackagesIn(const wxString& shipped, const wxString& folder) {
+    wxArrayString files;
+    wxDir::GetAllFiles(shipped, &files, "*.xml", wxDIR_FILES);
+    files.Sort();
+    std::vector<std::pair<wxString, wxString>> packages;
+    for (const wxString& file : files) {
+        const wxString path = folder + "/" + wxFileName(file).GetFullName();
+        std::unique_ptr<Vx_Config> document = Vx_Config::OpenExisting(path, "SyntaxThemePackage", 1);
+        if (!document) continue;
+        const wxString name = Vx_ConfigPath(*document, "/")->ReadString("name", wxString());
+        if (!name.empty()) packages.emplace_back(name, path);
+    }
+    auto first = std::find_if(packages.begin(), packages.end(),
+                              [](const auto& package) { return package.first == kFirstPackageName; });
+    if (first != packages.end()) std::rotate(packages.begin(), first, first + 1);
+    return packages;
+}
+
+wxString ShippedThemes(const wxString& dataDir) {
+    if (dataDir.empty()) return wxString();
+    const wxString shipped = dataDir + "/themes";
+    return wxDir::Exists(shipped) ? shipped : wxString();
 }
 
 }  // namespace
 
-bool RegisterBundledPackages(Vx_Config& config, const wxString& dataDir, const wxString& userDir) {
-    if (dataDir.empty()) return false;
-    const wxString shipped = dataDir + "/themes";
-    if (!wxDir::Exists(shipped)) return false;
-    wxLogNull quiet;  // a folder we cannot write means no colouring, not an error box
-    if (!CopyMissingFiles(shipped, userDir)) return false;
-
-    // The packages are the XML files at the top of the folder.
-    wxArrayString files;
-    wxDir::GetAllFiles(shipped, &files, "*.xml", wxDIR_FILES);
-    files.Sort();
-    std::vector<std::pair<wxString, wxString>> packages;  // name, path
-    for (const wxString& file : files) {
-        const wxString copy = userDir + "/" + wxFileName(file).GetFullName();
-        std::unique_ptr<Vx_Config> document = Vx_Config::OpenExisting(copy, "SyntaxThemePackage", 1);
-        if (!document) continue;
-        const wxString name = Vx_ConfigPath(*document, "/")->ReadString("name", wxString());
-        if (!name.empty()) packages.emplace_back(name, copy);
+bool RegisterBundledPackages(Vx_Config& config, const wxString& dataDir, const wxString& userDir,
+                             wxString* problem) {
+    const wxString shipped = ShippedThemes(dataDir);
+    if (shipped.empty()) return false;
+    wxLogNull quiet;  // the caller tells the user, once
+    wxString reason;
+    if (!CopyMissingFiles(shipped, userDir, reason)) {
+        if (problem)
+            *problem = wxString::Format(_("The syntax theme packages cannot be copied to \"%s\": %s"),
+                                        FileNameForDisplay(userDir), reason);
+        return false;
     }
+    const std::vector<std::pair<wxString, wxString>> packages = PackagesIn(shipped, userDir);
     if (packages.empty()) return false;
-    auto first = std::find_if(packages.begin(), packages.end(),
-                              [](const auto& package) { return package.first == kFirstPackageName; });
-    if (first != packages.end()) std::rotate(packages.begin(), first, first + 1);
 
     Vx_ConfigPath list(config, kPackagesPath);
     config.WriteString("name", packages.front().first);
@@ -90,7 +116,9 @@ void Vx_SyntaxThemePackage::EnsurePackageList() {
     if (Vx_Config* config = s_deferredList) LoadPackageList(*config);
 }
 
-void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config) {
+void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config) { LoadPackageList(config, GetDataDir()); }
+
+void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config, const wxString& dataDir) {
     s_deferredList = nullptr;
     s_packages.clear();
     bool named = false;
@@ -99,18 +127,42 @@ void Vx_SyntaxThemePackage::LoadPackageList(Vx_Config& config) {
         Vx_ConfigIterator it;
         named = config.NextChild("SyntaxPackage", it);
     }
-    if (!named) RegisterBundledPackages(config, GetDataDir(), GetUserThemesDir(config.GetFileName()));
+    wxString problem;
+    if (!named) {
+        // A first start copies the shipped packages beside the settings
+        // (or into the user's data folder), but only where the settings
+        // themselves can be saved: a device, a FIFO or a folder that
+        // cannot be written gets no folder of packages beside it.
+        const wxString settings = config.GetFileName();
+        problem = SettingsStorageProblem(settings);
+        if (problem.empty()) RegisterBundledPackages(config, dataDir, GetUserThemesDir(settings), &problem);
+    }
 
     Vx_ConfigPath packages(config, kPackagesPath);
     const wxString selected = config.ReadString("name", wxString());
     int selectedIndex = -1;
-    Vx_ConfigIterator it;
-    while (config.NextChild("SyntaxPackage", it)) {
-        Vx_ConfigPath entry(config, it);
-        const wxString name = config.ReadString("name", wxString());
-        s_packages.push_back(
-            std::make_unique<Vx_SyntaxThemePackage>(config.ReadString("path", wxString()), name));
-        if (name == selected) selectedIndex = static_cast<int>(s_packages.size()) - 1;
+    if (!problem.empty()) {
+        // The shipped packages in place, for this run: colours, line
+        // numbers and fonts as the packages give them, changes in memory.
+        ReportSettingsProblem(problem);
+        const wxString shipped = ShippedThemes(dataDir);
+        if (!shipped.empty()) {
+            wxLogNull quiet;
+            for (const auto& [name, path] : PackagesIn(shipped, shipped)) {
+                s_packages.push_back(std::make_unique<Vx_SyntaxThemePackage>(path, name));
+                s_packages.back()->SetReadOnly(true);
+                if (name == selected) selectedIndex = static_cast<int>(s_packages.size()) - 1;
+            }
+        }
+    } else {
+        Vx_ConfigIterator it;
+        while (config.NextChild("SyntaxPackage", it)) {
+            Vx_ConfigPath entry(config, it);
+            const wxString name = config.ReadString("name", wxString());
+            s_packages.push_back(
+                std::make_unique<Vx_SyntaxThemePackage>(config.ReadString("path", wxString()), name));
+            if (name == selected) selectedIndex = static_cast<int>(s_packages.size()) - 1;
+        }
     }
     if (s_packages.empty()) s_packages.push_back(std::make_unique<Vx_SyntaxThemePackage>(wxString(), "None"));
     s_currentPackageIndex = selectedIndex >= 0 ? selectedIndex : 0;

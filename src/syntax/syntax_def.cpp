@@ -193,6 +193,7 @@ bool Vx_SyntaxDef::Commit(const Vx_Config* document) {
 bool Vx_SyntaxDef::SaveIfChanged(bool onlyIfChanged) {
     if (!m_config) return true;
     if (onlyIfChanged && !m_changed) return true;
+    if (m_readOnly) return true;
     return m_config->Save();
 }
 

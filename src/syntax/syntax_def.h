@@ -64,6 +64,9 @@ public:
     // Writes the document when it was changed (or always without
     // onlyIfChanged). False when writing failed.
     bool SaveIfChanged(bool onlyIfChanged);
+    // A read-only syntax (one of the shipped files, used in place) keeps its
+    // changes in memory: SaveIfChanged writes nothing and succeeds.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     void Clear();
 
     int GetRevision() const { return m_revision; }
@@ -89,6 +92,7 @@ private:
     std::unordered_map<wxString, Vx_SyntaxState> m_states;
     Vx_ConfigIterator m_theme;
     bool m_changed = false;
+    bool m_readOnly = false;
 };
 
 // Syntax definitions in the order the package lists them.

@@ -70,9 +70,11 @@ bool Vx_SyntaxThemePackage::Load(bool openOnly) {
             const wxString name = document.ReadString("name", wxString());
             wxString description = document.ReadString("desc", wxString());
             if (description.empty()) description = name;
-            m_syntaxes->Add(std::make_unique<Vx_SyntaxDef>(
+            auto syntax = std::make_unique<Vx_SyntaxDef>(
                 MakeAbsolute(document.ReadString("filename", wxString()), folder), name, description,
-                document.ReadString("filemask", wxString())));
+                document.ReadString("filemask", wxString()));
+            syntax->SetReadOnly(m_readOnly);
+            m_syntaxes->Add(std::move(syntax));
         }
     }
     if (document.HasPath("/StylesManager")) {
@@ -112,6 +114,7 @@ bool Vx_SyntaxThemePackage::Load(bool openOnly) {
 
 bool Vx_SyntaxThemePackage::Save() {
     if (!m_config) return false;
+    if (m_readOnly) return true;
     Vx_Config& document = *m_config;
     const wxString folder = wxFileName(m_path).GetPath();
     {

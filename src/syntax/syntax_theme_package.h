@@ -37,6 +37,11 @@ public:
     // its file (only when its text changed or the file is new).
     bool Save();
     void Clear();
+    // A read-only package (the shipped files used in place, when they cannot
+    // be copied where the user can write) and its syntaxes keep their
+    // changes in memory: Save writes nothing and succeeds.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
 
     // Syntax definitions and style sheets by index; null outside the lists.
     Vx_SyntaxDef* GetSyntax(int index) const;
@@ -83,9 +88,13 @@ public:
 
     // Fills the list from the settings under /Options/Global/SyntaxThemePackage
     // and loads the current package. When the settings name no package, the
-    // shipped packages are copied where the user can write and registered
-    // (a lone "None" package when there are none).
+    // shipped packages (dataDir/themes, GetDataDir() by default) are copied
+    // where the user can write and registered (a lone "None" package when
+    // there are none). When the settings cannot be saved, or the copy
+    // fails, the shipped packages are used in place, read-only and not
+    // registered, and the reason goes to ReportSettingsProblem.
     static void LoadPackageList(Vx_Config& config);
+    static void LoadPackageList(Vx_Config& config, const wxString& dataDir);
     // Leaves LoadPackageList(config) to the first EnsurePackageList: the
     // first window shows nothing of the packages, and a first start copies
     // the shipped ones. The config must outlive that call.
@@ -119,10 +128,12 @@ private:
     // The document's text as read, to skip writing it back unchanged.
     std::string m_loadedXml;
     bool m_fileWasRead = false;
+    bool m_readOnly = false;
 };
 
 // Copies the shipped packages (dataDir/themes) into userDir, keeping any
 // file already there, and registers them in the settings with the first
 // one current. False, with the settings unchanged, when nothing is shipped
-// or nothing could be copied.
-bool RegisterBundledPackages(Vx_Config& config, const wxString& dataDir, const wxString& userDir);
+// or nothing could be copied; then, when the copy failed, `problem` says why.
+bool RegisterBundledPackages(Vx_Config& config, const wxString& dataDir, const wxString& userDir,
+                             wxString* problem = nullptr);

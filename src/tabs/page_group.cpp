@@ -102,6 +102,6 @@ const wxString& Vx_PageGroup::GetDirectoryKey() const {
 }
 
 wxString Vx_PageGroup::MakeCaption(const Vx_Edit* editor) {
-    const wxString shown = FileNameForDisplay(editor->GetCaption());
+    const wxString shown = FileNameLabel(editor->GetCaption());
     return editor->IsModified() ? "*" + shown : shown;
 }

@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <thread>
 
 #include "app/command_line.h"
+#include "mainframe/open_position.h"
 #include "support/gui_util.h"
 
 using vxtest::TempDir;
@@ -78,6 +80,56 @@ TEST(CommandLine, PathsAreMadeAbsoluteAndJoinedForTheHandOff) {
     wxArrayString barred = files;
     barred.Add("/tmp/a|b.txt");
     EXPECT_FALSE(CanHandOff(barred));
+}
+
+// The toolkit takes "--" out of its copy of the arguments; the kept ones
+// still end the options there.
+TEST(CommandLine, TheSeparatorHoldsWhenTheToolkitDroppedIt) {
+    TempDir dir;
+    const std::string plus = dir.Write("+7", "x\n");
+    const std::string cwd = wxGetCwd().utf8_string();
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    std::vector<std::string> raw = {"vexmir", "--display=:99", "+2", "a.txt", "--", "+7", "--", "-h"};
+    std::vector<char*> rawArgv;
+    for (std::string& argument : raw) rawArgv.push_back(&argument[0]);
+    KeepCommandLine(static_cast<int>(rawArgv.size()), rawArgv.data());
+    wxArrayString toolkit;  // what GTK leaves: its option and the first "--" gone
+    for (const char* argument : {"vexmir", "+2", "a.txt", "+7", "--", "-h"}) toolkit.Add(argument);
+    wxArrayString files;
+    GetCommandLineFiles(static_cast<int>(toolkit.GetCount()), toolkit, files);
+    KeepCommandLine(0, nullptr);
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    const wxString folder = wxString::FromUTF8(dir.Path());
+    ASSERT_EQ(files.GetCount(), 5u);
+    EXPECT_EQ(files[0], MakeOpenPositionEntry(2, 0));
+    EXPECT_EQ(files[1], folder + "/a.txt");
+    EXPECT_EQ(files[2], wxString::FromUTF8(plus));
+    EXPECT_EQ(files[3], folder + "/--");
+    EXPECT_EQ(files[4], folder + "/-h");
+}
+
+// Line and column numbers as typed: digits too many for any type are past
+// every end, anything else that is no number is the start.
+TEST(CommandLine, PositionNumbers) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"7", 7},
+        {"0", 0},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999", INT_MAX},
+        {"99999999999999999999", INT_MAX},
+        {"999999999999999999999999999999999999", INT_MAX},
+        {"", 0},
+        {"x", 0},
+        {"-3", 0},
+        {"-99999999999999999999", 0},
+        {"12x", 0},
+        {"٣", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParsePositionNumber(wxString::FromUTF8(c.text)), c.value) << c.text;
 }
 
 TEST(InstanceChannel, DeliversTextAndRefusesUnsafeFolders) {

@@ -201,6 +201,39 @@ TEST(AppEndToEnd, UnusableSettingsStartWithDefaults) {
     }
 }
 
+// Settings that cannot be saved: a FIFO (as /dev/null is a device) is never
+// written, and a file stands where their folder should be. The program runs,
+// colouring with the shipped packages in place, makes nothing beside the
+// settings (no folder of theme packages) and leaves them as they were.
+TEST(AppEndToEnd, SettingsThatCannotBeSavedGetNothingBesideThem) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "file in the way");
+        TempDir home;
+        std::string settings = home.Path("settings.fifo");
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        } else {
+            home.Write("blocker", "in the way");
+            settings = home.Path("blocker/Vexmir.xml");
+        }
+        const std::string file = home.Write("a.cpp", "int x;\n");
+        VexmirProcess app(home.Path(), settings);
+        ASSERT_TRUE(app.Start({file}));
+        ASSERT_TRUE(app.WaitForWindow());
+        ASSERT_TRUE(
+            vxtest::WaitFor([&] { return vxtest::WindowName(app.MainWindow()) == file + " - Vexmir"; },
+                            std::chrono::seconds(5)));
+        EXPECT_EQ(app.Stop(), 0);
+        EXPECT_FALSE(vxtest::FileExists(home.Path("themes")));
+        struct stat st;
+        ASSERT_EQ(::stat(fifo ? settings.c_str() : home.Path("blocker").c_str(), &st), 0);
+        EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISREG(st.st_mode));
+        if (!fifo) {
+            EXPECT_EQ(vxtest::ReadFileBytes(home.Path("blocker")), "in the way");
+        }
+    }
+}
+
 TEST(AppEndToEnd, SecondStartHandsItsFilesToTheFirst) {
     TempDir home;
     std::string settings = home.Path("Vexmir.xml");

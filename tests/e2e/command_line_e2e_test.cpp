@@ -54,6 +54,10 @@ TEST(CommandLineEndToEnd, LineAndColumnPutTheCaretWhereTheUserAsked) {
              return std::vector<std::string>{"+99999999999", f};
          },
          "one\ntwo\nthree\nfour\nfive\n@"},
+        {[](const std::string& f) { return std::vector<std::string>{f + ":99999999999999999999"}; },
+         "one\ntwo\nthree\nfour\nfive\n@"},
+        {[](const std::string& f) { return std::vector<std::string>{f + ":2:99999999999999999999"}; },
+         "one\ntwo@\nthree\nfour\nfive\n"},
         {[](const std::string& f) { return std::vector<std::string>{f + ":x"}; },
          "@one\ntwo\nthree\nfour\nfive\n"},
     };
@@ -81,6 +85,21 @@ TEST(CommandLineEndToEnd, AFileWhoseNameEndsInANumberIsOpenedAsItIs) {
     TypeMarkAndSave(vexmir.MainWindow(), named);
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(named) == "@named\n"; }, std::chrono::seconds(5)));
     EXPECT_EQ(ReadFileBytes(home.Path("log")), kFiveLines);
+    EXPECT_EQ(vexmir.Stop(), 0);
+}
+
+// After "--" a name that looks like a position is a file, though the toolkit
+// takes the "--" out of the arguments it hands on.
+TEST(CommandLineEndToEnd, AfterTheSeparatorAPlusNameIsAFile) {
+    TempDir home;
+    const std::string named = home.Write("+7", "seven\n");
+    VexmirProcess vexmir(home.Path(), home.Path("Vexmir.xml"));
+    vexmir.SetWorkingDir(home.Path());
+    ASSERT_TRUE(vexmir.Start({"--", "+7"}));
+    ASSERT_TRUE(vexmir.WaitForWindow());
+    TypeMarkAndSave(vexmir.MainWindow(), named);
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(named) == "@seven\n"; }, std::chrono::seconds(5)))
+        << ReadFileBytes(named);
     EXPECT_EQ(vexmir.Stop(), 0);
 }
 

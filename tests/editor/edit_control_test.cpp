@@ -229,7 +229,8 @@ TEST_F(EditTest, MarginsAndMarkersAsConstructed) {
     EXPECT_TRUE(m_edit->GetMarginSensitive(kMarginFolding));
     EXPECT_FALSE(m_edit->GetMarginSensitive(kMarginLineNumbers));
     EXPECT_EQ(kModEventMask, m_edit->GetModEventMask());
-    EXPECT_EQ(99, kModEventMask);
+    // Text changes, undo and redo, and the undo steps of the program's own.
+    EXPECT_EQ(99 | wxSTC_MOD_CONTAINER, kModEventMask);
     EXPECT_EQ(wxSTC_CACHE_PAGE, m_edit->GetLayoutCache());
     EXPECT_FALSE(m_edit->IndicatorGetUnder(kIndicatorSearch));
     EXPECT_EQ(0, m_edit->GetWindowStyleFlag() & wxTAB_TRAVERSAL);

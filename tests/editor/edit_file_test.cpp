@@ -398,6 +398,48 @@ TEST_F(EditFileTest, ReloadKeepsTheCaretAndTakesTheNewEncoding) {
 // ---------------------------------------------------------------------------
 // Saving
 
+// A UTF-16 or UTF-32 file 1 to 3 bytes short of a whole unit, with and
+// without a byte-order mark: text typed after the stray bytes is saved on
+// units of its own and opens again as typed; the bytes before it are kept.
+TEST_F(EditFileTest, TextTypedAfterStrayTrailingBytesOpensAgainAsTyped) {
+    using namespace std::string_literals;
+    const wxString typed = wxString::FromUTF8("é ß Привет 中文 😀");
+    struct Family {
+        const char* encoding;
+        std::string mark;
+        std::string text;  // "Aé" in the encoding
+    } families[] = {
+        {"UTF-16LE", "\xFF\xFE"s, Utf16LE(u"Aé")},
+        {"UTF-16BE", "\xFE\xFF"s, Utf16BE(u"Aé")},
+        {"UTF-32LE", "\xFF\xFE\x00\x00"s, Utf32(U"Aé", true)},
+        {"UTF-32BE", "\x00\x00\xFE\xFF"s, Utf32(U"Aé", false)},
+    };
+    for (const Family& family : families) {
+        const size_t width = family.mark.size();
+        for (bool mark : {false, true}) {
+            for (size_t stray = 1; stray < width; ++stray) {
+                const std::string label =
+                    std::string(family.encoding) + (mark ? " with mark + " : " + ") + std::to_string(stray);
+                const std::string file =
+                    (mark ? family.mark : ""s) + family.text + "\x7E\xD8\x01"s.substr(0, stray);
+                const std::string path = Write("stray.txt", file);
+                ASSERT_TRUE(m_edit->LoadFile(path, family.encoding)) << label;
+                EXPECT_EQ(mark, m_edit->GetWriteBom()) << label;
+                m_edit->DocumentEnd();
+                m_edit->AddText(typed);
+                ASSERT_EQ(m_edit->SaveFile(path, false), SaveTextResult::kOk) << label;
+                const std::string saved = ReadFileBytes(path);
+                EXPECT_EQ(saved.compare(0, file.size(), file), 0) << label << ": the bytes before stay";
+
+                ASSERT_TRUE(m_edit->LoadFile(path, family.encoding)) << label;
+                const wxString back = m_edit->GetText();
+                EXPECT_TRUE(back.StartsWith(wxString::FromUTF8("Aé"))) << label;
+                EXPECT_TRUE(back.EndsWith(typed)) << label << ": " << back.utf8_string();
+            }
+        }
+    }
+}
+
 TEST_F(EditFileTest, EmptyTextWithAndWithoutMark) {
     m_edit->SetEncodingByName("utf-8");
     m_edit->SetWriteBom(true);

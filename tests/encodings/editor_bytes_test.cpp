@@ -61,7 +61,7 @@ TEST(EditorBytes, ReadingEditorBytesForOtherTargets) {
                              "\xE9"
                              "A\xF4\x90\x83\xBF\xED\xA0\x80",
                              1000),
-              std::string("\xE9\x41\x00\xFF\x00\xD8", 6));
+              std::string("\xE9\x00\x41\x00\xFF\x00\x00\xD8", 8));
     EXPECT_EQ(EncodeInPieces("WINDOWS-1252", "\xC3\xA9\xF4\x90\x82\x81\xC3", 1000), "\xE9\x81\xC3");
     wxString text = EditorBytesToText("\xC3\xA9\xFF\xED\xB0\x80\xF4\x90\x80\x80", 10);
     ASSERT_EQ(text.length(), 4u);
@@ -120,6 +120,52 @@ TEST(EditorBytes, ArbitraryBytesSurviveInEveryEncoding) {
             EXPECT_TRUE(text == EditorBytesToText(DecodeInPieces(name, bytes, 4096).data(),
                                                   DecodeInPieces(name, bytes, 4096).size()))
                 << name;
+        }
+    }
+}
+
+// A UTF-16 or UTF-32 file that ends 1 to 3 bytes short of a whole unit:
+// the stray bytes come back as they were, and text typed after them starts
+// on a unit of its own, so that it reads back as typed, whichever coder
+// (editor bytes in pieces, or wide text in blocks) writes it.
+TEST(EditorBytes, TextTypedAfterStrayTrailingBytesReadsBackAsTyped) {
+    const std::string typed = "\xC3\xA9\xC3\x9F \xD0\x96 \xE4\xB8\xAD \xF0\x9F\x98\x80\n";  // é ß Ж 中 😀
+    for (const char* encoding : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        const EncodingKind kind = GetEncodingKind(FindEncoding(encoding));
+        const int width = CodeUnitWidth(kind);
+        const std::string text = EncodeInPieces(encoding, "Aé\xF0\x9F\x98\x80", 1000);
+        for (int stray = 1; stray < width; ++stray) {
+            const std::string file = text + std::string("\x7E\xD8\x01", static_cast<size_t>(stray));
+            const std::string label = std::string(encoding) + " + " + std::to_string(stray);
+            for (size_t piece : {size_t(1), size_t(3), size_t(1000)}) {
+                const std::string editor = DecodeInPieces(encoding, file, piece);
+                EXPECT_EQ(EncodeInPieces(encoding, editor, piece), file) << label << ", unchanged";
+
+                const std::string saved = EncodeInPieces(encoding, editor + typed, piece);
+                EXPECT_EQ(saved.compare(0, file.size(), file), 0) << label << ": the stray bytes stay";
+                EXPECT_EQ(saved.size() % static_cast<size_t>(width), 0u) << label;
+                const std::string back = DecodeInPieces(encoding, saved, 1000);
+                ASSERT_GE(back.size(), typed.size()) << label;
+                EXPECT_EQ(back.substr(back.size() - typed.size()), typed) << label << ", piece " << piece;
+            }
+
+            // The same through wide text, encoded in blocks of 1 and 2 characters.
+            EncodingConverter converter{wxString(encoding)};
+            wxString wide;
+            converter.DecodeBytes(file.data(), file.size(), wide);
+            const wxString typedWide = EditorBytesToText(typed.data(), typed.size());
+            const wxString whole = wide + typedWide;
+            for (size_t block : {size_t(1), size_t(2)}) {
+                EncodingConverter encoder{wxString(encoding)};
+                std::string saved;
+                for (size_t at = 0; at < whole.length(); at += block)
+                    ASSERT_TRUE(encoder.EncodeText(whole, at, block, saved, true));
+                EXPECT_EQ(saved.compare(0, file.size(), file), 0) << label;
+                wxString back;
+                EncodingConverter decoder{wxString(encoding)};
+                decoder.DecodeBytes(saved.data(), saved.size(), back);
+                EXPECT_TRUE(back.EndsWith(typedWide)) << label << ", block " << block;
+            }
         }
     }
 }

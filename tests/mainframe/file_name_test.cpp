@@ -32,6 +32,55 @@ TEST_F(FileNameTest, ADocumentIsSavedUnderItsOwnName) {
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(0), wxString(L"bad\uFFFDname.txt"));
 }
 
+// Control characters in a name (a newline, a tab, DEL) show as their
+// symbols in the tab, the window list and the title, as in the file list:
+// every tab keeps the height of one line.
+TEST_F(FileNameTest, ControlCharactersShowAsSymbolsInTabsAndTitle) {
+    CreateFrame();
+    m_frame->OpenFile(File("plain.txt", "p\n"), true);
+    const int oneLine = m_frame->GetDocumentNotebook()->GetTabCtrlHeight();
+    const struct {
+        std::string name;
+        const char* label;  // UTF-8
+    } cases[] = {
+        {"two\nlines.txt", "two\u240Alines.txt"},
+        {"tab\there\r.txt", "tab\u2409here\u240D.txt"},
+        {"\x7F\x01Привет 中 😀.txt", "\u2421\u2401Привет 中 😀.txt"},
+        {"bad\xFF\n.txt", "bad\uFFFD\u240A.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const wxString path = FileNameFromBytes(m_dir.Write(c.name, "text\n"));
+        m_frame->OpenFile(path, true);
+        const int page = m_frame->GetDocumentNotebook()->GetSelection();
+        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(page), wxString::FromUTF8(c.label));
+        const wxString folder = FileNameFromBytes(m_dir.Path()) + "/";
+        EXPECT_TRUE(PumpUntil([&] {
+            return m_frame->GetTitle() == folder + wxString::FromUTF8(c.label) + " - Vexmir";
+        })) << m_frame->GetTitle();
+        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetTabCtrlHeight(), oneLine);
+    }
+    // Opened together, as from the command line or a restart.
+    m_frame->RunCommand(Vx_Cmd::kCloseAll);
+    wxArrayString paths;
+    for (const auto& c : cases) paths.Add(FileNameFromBytes(m_dir.Path(c.name)));
+    m_frame->OpenFiles(paths);
+    ASSERT_EQ(m_frame->GetGroupCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const wxString text = m_frame->GetDocumentNotebook()->GetPageText(i);
+        EXPECT_EQ(text.find_first_of("\n\r\t\x01\x7F"), wxString::npos) << text;
+    }
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetTabCtrlHeight(), oneLine);
+    EXPECT_EQ(m_frame->GetTitle().find('\n'), wxString::npos);
+
+    // The file list's pane caption names the folder in one line too.
+    m_frame->GoToDirectory(FileNameFromBytes(m_dir.Write("folder\nof \xFF\tfiles/x.txt", "x\n")));
+    const wxString caption = m_frame->GetAuiManager().GetPane("DirList").caption;
+    EXPECT_EQ(caption, "Files: " + FileNameFromBytes(m_dir.Path("")) +
+                           wxString::FromUTF8("folder\u240Aof \uFFFD\u2409files"))
+        << caption;
+}
+
 TEST_F(FileNameTest, SaveAsWritesTheChosenNameByteForByte) {
     CreateFrame();
     m_frame->OpenFile(wxString(), false);

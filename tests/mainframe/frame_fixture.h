@@ -84,8 +84,10 @@ protected:
     // from the document's text.
     void RestartConfig() {
         const std::string xml = g_config->ToXml();
-        TempDir dir;
-        const std::string file = dir.Write("Vexmir.xml", xml);
+        // The folder stays for the test: a settings file in a folder that
+        // is gone could not be saved, and the window would say so.
+        m_settingsDirs.push_back(std::make_unique<TempDir>());
+        const std::string file = m_settingsDirs.back()->Write("Vexmir.xml", xml);
         m_config = Vx_Config::OpenExisting(wxString::FromUTF8(file), "Vexmir", 1);
         ASSERT_TRUE(m_config);
         g_config = m_config.get();
@@ -109,6 +111,7 @@ protected:
     }
 
     std::unique_ptr<Vx_Config> m_config;
+    std::vector<std::unique_ptr<TempDir>> m_settingsDirs;
     Vx_MainFrame* m_frame = nullptr;
     wxMenu* m_poppedUp = nullptr;
     TempDir m_dir;

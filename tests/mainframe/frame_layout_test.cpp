@@ -5,11 +5,15 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <filesystem>
+
 #include "browser/generic_dir_ctrl.h"
+#include "config/app_paths.h"
 #include "config/history_list.h"
 #include "encodings/encoding_catalog.h"
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
+#include "syntax/syntax_theme_package.h"
 
 namespace vxtest {
 namespace {
@@ -47,6 +51,63 @@ TEST_F(FrameLayoutTest, FirstStartShowsEveryPaneAndNoDocument) {
 
 // The folder tree is made after the window is up: it still opens where the
 // file list does, at the folder of the most recent file or at home.
+// Settings that cannot be saved (a file stands where their folder should
+// be): the window says so once, in a bar that leaves the work going, and a
+// file opens coloured, with line numbers, through the shipped packages used
+// in place.
+TEST_F(FrameLayoutTest, SettingsThatCannotBeSavedAreToldOnceInTheWindow) {
+    ClearSettingsProblem();
+    m_dir.Write("blocker", "a file where a folder should be");
+    m_config = Vx_Config::Create(m_dir.WxPath("blocker/Vexmir.xml"), "Vexmir", 1);
+    g_config = m_config.get();
+    std::filesystem::create_directories(m_dir.Path("data"));
+    std::filesystem::copy(std::string(VX_SOURCE_DIR) + "/data/themes", m_dir.Path("data/themes"),
+                          std::filesystem::copy_options::recursive);
+    Vx_SyntaxThemePackage::LoadPackageList(*g_config, m_dir.WxPath("data"));
+    CreateFrame();
+    wxAuiManager& manager = m_frame->GetAuiManager();
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->GetNoticeText().empty(); }));
+    EXPECT_NE(wxNOT_FOUND, m_frame->GetNoticeText().Find("Settings cannot be saved"))
+        << m_frame->GetNoticeText();
+    EXPECT_NE(wxNOT_FOUND, m_frame->GetNoticeText().Find("Not a directory")) << m_frame->GetNoticeText();
+    wxAuiPaneInfo& notice = manager.GetPane("SettingsNotice");
+    ASSERT_TRUE(notice.IsOk());
+    EXPECT_TRUE(notice.IsShown());
+    EXPECT_GT(notice.window->GetSize().y, 0);
+    EXPECT_LT(notice.window->GetScreenPosition().y, m_frame->GetDocumentNotebook()->GetScreenPosition().y);
+
+    m_frame->OpenFile(File("a.cpp", "// note\nint x;\n"), true);
+    Vx_Edit* editor = m_frame->GetCurrentEditor();
+    ASSERT_TRUE(editor);
+    editor->RefreshSyntaxStyling();
+    EXPECT_EQ(wxSTC_LEX_CPP, editor->GetLexer());
+    EXPECT_TRUE(editor->IsShowLineNumbers());
+    EXPECT_TRUE(Vx_SyntaxThemePackage::s_currentPackage->IsReadOnly());
+
+    // Once: a later reason is not shown again; the close button hides the bar.
+    ReportSettingsProblem("another reason");
+    EXPECT_EQ(wxNOT_FOUND, m_frame->GetNoticeText().Find("another reason"));
+    wxCommandEvent close(wxEVT_BUTTON, wxID_CLOSE);
+    close.SetEventObject(notice.window);
+    notice.window->ProcessWindowEvent(close);
+    EXPECT_TRUE(m_frame->GetNoticeText().empty());
+    EXPECT_FALSE(manager.GetPane("SettingsNotice").IsShown());
+
+    ASSERT_TRUE(CloseFrame());
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    ClearSettingsProblem();
+}
+
+// Settings that can be saved show no bar.
+TEST_F(FrameLayoutTest, SettingsThatCanBeSavedShowNoNotice) {
+    ClearSettingsProblem();
+    m_config = Vx_Config::Create(m_dir.WxPath("Vexmir.xml"), "Vexmir", 1);
+    g_config = m_config.get();
+    CreateFrame();
+    EXPECT_TRUE(m_frame->GetNoticeText().empty());
+    EXPECT_FALSE(m_frame->GetAuiManager().GetPane("SettingsNotice").IsOk());
+}
+
 TEST_F(FrameLayoutTest, FolderTreeMadeLaterOpensWhereTheFileListDoes) {
     const wxString file = File("deep/inner/recent.txt");
     const wxString folder = wxFileName(file).GetPath();

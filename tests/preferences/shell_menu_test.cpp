@@ -54,6 +54,39 @@ TEST(ShellMenu, TheProgramPathSurvivesTheDesktopEntryQuoting) {
     EXPECT_FALSE(MakeShellMenuExec(wxString(), exec));
 }
 
+// The entry as launchers read it: valid for desktop-file-validate, and GLib
+// (gio launch) runs the program at its path, with "%", blanks, quotes,
+// "$", "`" and backslashes in it, on the chosen files.
+TEST(ShellMenu, LaunchersRunTheProgramWhateverItsPathHolds) {
+    const bool validator = std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+    ASSERT_EQ(std::system("command -v gio >/dev/null 2>&1"), 0) << "gio (libglib2.0-bin) is needed";
+    const char* const folders[] = {
+        "plain", "with blank", "100%", "100% sure %F %u %%", "$HOME `id` \"q\" back\\slash", "ünï € 中",
+    };
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        TempDir dir;
+        const std::string out = dir.Path("arguments.txt");
+        const std::string program = dir.Write(std::string(folder) + "/run me",
+                                              "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + out + "'\n");
+        ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+        wxString exec;
+        ASSERT_TRUE(MakeShellMenuExec(wxString::FromUTF8(program), exec));
+        const std::string entry = dir.Write("open-with.desktop", MakeShellMenuEntry(exec).utf8_string());
+        if (validator) {
+            const std::string command = "desktop-file-validate '" + entry + "' 2>&1";
+            EXPECT_EQ(0, std::system(command.c_str())) << exec;
+        }
+        const std::string file = dir.Write("a b.txt", "x");
+        const std::string command = "gio launch '" + entry + "' '" + file + "' 2>&1";
+        ASSERT_EQ(0, std::system(command.c_str())) << exec;
+        EXPECT_TRUE(
+            vxtest::WaitFor([&] { return vxtest::ReadFileBytes(out) == program + "\n" + file + "\n"; },
+                            std::chrono::seconds(10)))
+            << vxtest::ReadFileBytes(out) << " for " << exec;
+    }
+}
+
 TEST(ShellMenu, InstalledRecognisedValidAndRemoved) {
     DataHome home;
     EXPECT_FALSE(IsShellMenuInstalled());

@@ -240,6 +240,7 @@ bool VexmirProcess::Start(const std::vector<std::string>& args) {
         setenv("VEXMIR_SETTINGS", m_settings.c_str(), 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
+        if (!m_workingDir.empty() && ::chdir(m_workingDir.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

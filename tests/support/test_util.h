@@ -108,6 +108,8 @@ public:
     ~VexmirProcess();
 
     void SetEnv(const std::string& name, const std::string& value) { m_env[name] = value; }
+    // The folder the process starts in (relative arguments); the test's own otherwise.
+    void SetWorkingDir(const std::string& folder) { m_workingDir = folder; }
     bool Start(const std::vector<std::string>& args);
     // Waits until the process shows a window titled with the text at its end.
     bool WaitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -126,6 +128,7 @@ private:
     std::string m_home;
     std::string m_settings;
     std::map<std::string, std::string> m_env;
+    std::string m_workingDir;
     pid_t m_pid = -1;
     int m_status = -1;
 };

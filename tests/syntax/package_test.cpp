@@ -1,13 +1,22 @@
 // Syntax theme packages, syntax definitions and style sheets read from small
 // files: look-ups, unusable files, links, the style-sheet choice, option
 // sets, the syntax menu history, the menus and writing the package back.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/menu.h>
 
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "config/app_paths.h"
 #include "config/config.h"
 #include "config/history_list.h"
 #include "support/gui_util.h"
@@ -653,6 +662,132 @@ TEST(PackageListTest, NothingIsRegisteredWithoutShippedPackagesOrAWritableFolder
     EXPECT_FALSE(RegisterBundledPackages(settings, Wx(std::string(VX_SOURCE_DIR) + "/data"),
                                          Wx(dir.Path("blocker/themes"))));
     EXPECT_FALSE(settings.HasPath("/Options/Global/SyntaxThemePackage"));
+}
+
+// A copy of the shipped data in the test's folder: a write into it would
+// show, and the source tree is never at risk.
+std::string CopyOfShippedData(const TempDir& dir) {
+    std::filesystem::create_directories(dir.Path("data"));
+    std::filesystem::copy(ShippedThemesDir(), dir.Path("data/themes"),
+                          std::filesystem::copy_options::recursive);
+    return dir.Path("data");
+}
+
+// Every file below the folder, with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
+    return files;
+}
+
+// A first start with these settings, which cannot be saved: the shipped
+// packages are used in place, read-only and unregistered, Light current,
+// with the reason reported; what the user changes never reaches the shipped
+// files. Empty when all holds, else what did not.
+std::string CheckShippedPackagesInPlace(const std::string& settingsPath, const std::string& data,
+                                        const wxString& reason) {
+    ClearSettingsProblem();
+    const std::map<std::string, std::string> before = FilesBelow(data);
+    std::unique_ptr<Vx_Config> settings = Vx_Config::Create(Wx(settingsPath), "Vexmir", 1);
+    Vx_SyntaxThemePackage::LoadPackageList(*settings, Wx(data));
+    const auto& packages = Vx_SyntaxThemePackage::s_packages;
+    std::string names;
+    for (const auto& package : packages)
+        names += package->GetName().utf8_string() + (package->IsReadOnly() ? " (read-only) " : " ");
+    if (names != "Light (read-only) Dark (read-only) ") return "packages: " + names;
+    Vx_SyntaxThemePackage* current = Vx_SyntaxThemePackage::s_currentPackage;
+    if (current != packages[0].get() || !current->IsLoaded() || current->GetSyntaxCount() != 25)
+        return "Light is not current with its 25 syntaxes";
+    if (!GetSettingsProblem().Contains(reason)) return "reason: " + GetSettingsProblem().utf8_string();
+    if (settings->HasPath("/Options/Global/SyntaxThemePackage/SyntaxPackage")) return "packages registered";
+
+    // Changes stay in memory: a style sheet chosen for good, another
+    // package, the end of the run.
+    int style = 1;
+    current->GetSyntax(0)->SelectStyleSheet(*current, style, true);
+    if (!current->GetSyntax(0)->SaveIfChanged(true)) return "saving a syntax failed";
+    Vx_SyntaxThemePackage::SwitchPackage(1, *settings, nullptr);
+    Vx_SyntaxThemePackage::SavePackagesAndDestroy();
+    ClearSettingsProblem();
+    if (FilesBelow(data) != before) return "the shipped files changed";
+    return std::string();
+}
+
+// Runs the function in a child process that first applies `prepare`; true
+// when both succeed.
+bool RunInChild(const std::function<bool()>& prepare, const std::function<bool()>& function) {
+    fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) _exit(prepare() && function() ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Settings that cannot be saved (a file where their folder should be, a
+// FIFO, a folder the user may not write, a write limit that the copy of the
+// packages runs into as into a full disk) still give colours, line numbers
+// and fonts: the shipped packages in place. Nothing is made beside a
+// settings path that is not a regular file in a writable folder.
+TEST(PackageListTest, ShippedPackagesAreUsedInPlaceWhenTheSettingsCannotBeSaved) {
+    PackageListGuard guard;
+    TempDir dir;
+    const std::string data = CopyOfShippedData(dir);
+
+    dir.Write("blocker", "a file where a folder should be");
+    EXPECT_EQ("", CheckShippedPackagesInPlace(dir.Path("blocker/Vexmir.xml"), data, "Not a directory"));
+
+    const std::string fifo = dir.Path("settings.fifo");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    EXPECT_EQ("", CheckShippedPackagesInPlace(fifo, data, "is not a regular file"));
+    EXPECT_FALSE(FileExists(dir.Path("themes"))) << "nothing beside a FIFO";
+
+    // A folder this user may not write: the test runs as root, whom no
+    // permission stops, so the check runs in a child that gives up root.
+    ASSERT_EQ(0, ::chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(dir.Path("locked").c_str(), 0555));
+    EXPECT_TRUE(RunUnprivileged([&] {
+        const std::string failure =
+            CheckShippedPackagesInPlace(dir.Path("locked/Vexmir.xml"), data, "Permission denied");
+        if (!failure.empty()) fprintf(stderr, "unprivileged: %s\n", failure.c_str());
+        return failure.empty();
+    }));
+    EXPECT_FALSE(FileExists(dir.Path("locked/themes")));
+
+    // Writes that fail part way (here a file-size limit, as a full disk
+    // fails them): the copy is given up and the shipped packages used.
+    ASSERT_EQ(0, ::mkdir(dir.Path("limited").c_str(), 0755));
+    EXPECT_TRUE(RunInChild(
+        [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{100, 100};
+            return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] {
+            const std::string failure =
+                CheckShippedPackagesInPlace(dir.Path("limited/Vexmir.xml"), data, "cannot be copied");
+            if (!failure.empty()) fprintf(stderr, "write limit: %s\n", failure.c_str());
+            return failure.empty();
+        }));
+}
+
+// With settings that can be saved, nothing is reported and the copy is
+// registered as before.
+TEST(PackageListTest, SettingsThatCanBeSavedGetTheirOwnCopy) {
+    PackageListGuard guard;
+    ClearSettingsProblem();
+    TempDir dir;
+    const std::string data = CopyOfShippedData(dir);
+    std::unique_ptr<Vx_Config> settings = Vx_Config::Create(Wx(dir.Path("Vexmir.xml")), "Vexmir", 1);
+    EXPECT_EQ("", SettingsStorageProblem(settings->GetFileName()));
+    Vx_SyntaxThemePackage::LoadPackageList(*settings, Wx(data));
+    EXPECT_EQ("", GetSettingsProblem());
+    ASSERT_EQ(2u, Vx_SyntaxThemePackage::s_packages.size());
+    EXPECT_FALSE(Vx_SyntaxThemePackage::s_currentPackage->IsReadOnly());
+    EXPECT_EQ(Wx(dir.Path("themes/Light.xml")), Vx_SyntaxThemePackage::s_currentPackage->GetPath());
+    EXPECT_TRUE(settings->HasPath("/Options/Global/SyntaxThemePackage/SyntaxPackage"));
 }
 
 }  // namespace
