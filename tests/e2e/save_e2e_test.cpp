@@ -14,10 +14,11 @@ namespace {
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-// The first visible window of the process other than its main window, or empty.
+// The program's question: a visible window of the process other than its
+// main window whose title is the program's name, or empty.
 std::string OtherWindow(VexmirProcess& vexmir, const std::string& main) {
     for (const std::string& id : WindowsOfProcess(vexmir.Pid()))
-        if (id != main) return id;
+        if (id != main && WindowName(id) == "Vexmir") return id;
     return std::string();
 }
 
@@ -44,8 +45,13 @@ TEST(SaveEndToEnd, CtrlSOverAFileChangedMeanwhileAsksBeforeWriting) {
     ASSERT_TRUE(vexmir.WaitForWindow());
     const std::string window = vexmir.MainWindow();
     ASSERT_TRUE(WaitFor([&] { return WindowName(window) == file + " - Vexmir"; }, std::chrono::seconds(5)));
-    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + window));
-    ASSERT_TRUE(Shell("xdotool type --delay 20 --window " + window + " 'typed '"));
+    // Keys as the keyboard gives them, to the window that has the focus. A
+    // first save, with nothing changed on the disk, writes at once.
+    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + window + " type --delay 20 'typed '"));
+    ASSERT_TRUE(Shell("xdotool key ctrl+s"));
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(file) == "typed line one\n"; }, std::chrono::seconds(10)))
+        << ReadFileBytes(file);
+    ASSERT_TRUE(Shell("xdotool type --delay 20 'more '"));
 
     // Another program appends while the window stays active.
     {
@@ -54,10 +60,12 @@ TEST(SaveEndToEnd, CtrlSOverAFileChangedMeanwhileAsksBeforeWriting) {
         fputs("appended by another program\n", other);
         fclose(other);
     }
-    const std::string changed = "line one\nappended by another program\n";
+    const std::string changed = "typed line one\nappended by another program\n";
 
-    // Cancelled: nothing is written.
-    ASSERT_TRUE(Shell("xdotool key --window " + window + " ctrl+s"));
+    // Cancelled: nothing is written. The window has kept the keyboard all
+    // along: focusing it again would activate it, and activation asks about
+    // the changed file on its own.
+    ASSERT_TRUE(Shell("xdotool key ctrl+s"));
     std::string question;
     ASSERT_TRUE(
         WaitFor([&] { return !(question = OtherWindow(vexmir, window)).empty(); }, std::chrono::seconds(10)));
@@ -75,7 +83,8 @@ TEST(SaveEndToEnd, CtrlSOverAFileChangedMeanwhileAsksBeforeWriting) {
         WaitFor([&] { return !(question = OtherWindow(vexmir, window)).empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(ReadFileBytes(file), changed);
     ASSERT_TRUE(Shell("xdotool windowfocus --sync " + question + " key alt+o"));
-    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(file) == "typed line one\n"; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFileBytes(file) == "typed more line one\n"; }, std::chrono::seconds(10)))
         << ReadFileBytes(file);
     EXPECT_TRUE(WaitFor([&] { return OtherWindow(vexmir, window).empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(vexmir.Stop(), 0);
