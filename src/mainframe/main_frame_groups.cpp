@@ -45,15 +45,24 @@ Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
 
 void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_currentEditor = nullptr;
+    const int before = m_currentGroup;
     m_currentGroup = -1;
-    if (group >= 0 && group < GetGroupCount()) {
-        if (m_notebook->GetSelection() == group) {
-            if (m_openBatch == 0) m_notebook->MakePageTabVisible(group);
-        } else {
-            m_notebook->SetSelection(group);  // its page-changed event activates the group too
+    if (m_openBatch > 0) {
+        // A batch of files leaves the notebook's selection where it is until
+        // it ends: showing a page and hiding another makes the toolkit match
+        // its style rules against every other page again, which for each of
+        // thousands of files added up to a time growing with their square.
+        m_currentGroup = group >= 0 && group < GetGroupCount() ? group : before;
+        if (!GetGroup(m_currentGroup)) m_currentGroup = m_notebook->GetSelection();
+    } else {
+        if (group >= 0 && group < GetGroupCount()) {
+            if (m_notebook->GetSelection() == group)
+                m_notebook->MakePageTabVisible(group);
+            else
+                m_notebook->SetSelection(group);  // its page-changed event activates the group too
         }
+        m_currentGroup = m_notebook->GetSelection();
     }
-    m_currentGroup = m_notebook->GetSelection();
     Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
     if (!pageGroup) {
         m_currentGroup = -1;
@@ -113,8 +122,13 @@ int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     group->ShowDocument(0, m_openBatch == 0);
     m_notebook->AddPage(group, Vx_PageGroup::MakeCaption(editor), false);
     group->GetStrip()->Refresh();
-    group->GetStrip()->Update();
     const int last = static_cast<int>(m_notebook->GetPageCount()) - 1;
+    if (m_openBatch > 0) {
+        // The notebook selects the group when the batch ends.
+        ActivateDocument(last, 0);
+        return last;
+    }
+    group->GetStrip()->Update();
     m_notebook->SetSelection(last);
     // The notebook selects its first page by itself, without a page-changed
     // event: activate it here then.

@@ -10,8 +10,12 @@
 #include "tabs/mark_page_ctrl.h"
 #include "tabs/tab_art.h"
 
-Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip)
-    : wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
+Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip) {
+    // Made hidden: the notebook shows the selected page. A page shown as it
+    // is made (and hidden again by the notebook) makes the toolkit match its
+    // style rules against every other page once more.
+    Hide();
+    Create(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     m_strip = new Vx_MarkPageCtrl(this, stripId, wxDefaultPosition, wxDefaultSize, 0);
     m_strip->SetArtProvider(new Vx_EditsTabArt);
     m_sizer = new wxBoxSizer(wxVERTICAL);
