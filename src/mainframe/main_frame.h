@@ -449,6 +449,7 @@ private:
     // The queued entries; those before m_queuedNext are done.
     wxArrayString m_queuedFiles;
     size_t m_queuedNext = 0;
+    // Set while queued entries wait for the next idle event.
     bool m_queuedStepPending = false;
     // Non-zero while SaveDocument or the Open dialog runs (their questions
     // and dialogs run event loops of their own); close requests are refused

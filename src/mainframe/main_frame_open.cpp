@@ -1,4 +1,5 @@
 // Opening documents: every way of opening ends in OpenFile.
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -216,12 +217,15 @@ void Vx_MainFrame::QueueFiles(const wxArrayString& entries) {
         m_queuedNext = 0;
     }
     for (const wxString& entry : entries) m_queuedFiles.Add(entry);
-    if (m_queuedStepPending || !HasQueuedFiles()) return;
-    m_queuedStepPending = true;
-    AfterStart([this] { OpenQueuedPart(); });
+    // The parts open from idle events: the toolkit paints the window and
+    // handles input before each.
+    m_queuedStepPending = HasQueuedFiles();
+    if (m_queuedStepPending) wxWakeUpIdle();
 }
 
 void Vx_MainFrame::OpenQueuedPart() {
+    // No part starts while one is open (its questions run event loops).
+    if (!m_queuedStepPending || m_windowClosed) return;
     m_queuedStepPending = false;
     if (!HasQueuedFiles()) return;
     // A part ends after a path, never between a position and its path.
@@ -243,7 +247,6 @@ void Vx_MainFrame::OpenQueuedPart() {
         return;
     }
     m_queuedStepPending = true;
-    AfterStart([this] { OpenQueuedPart(); });
 }
 
 void Vx_MainFrame::OpenFiles(const wxArrayString& paths) {
