@@ -82,11 +82,18 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     // tens of milliseconds, so a batch of files shows the plain picture until
     // a tab is activated.
     const bool plain = path.empty() || m_openBatch > 0;
-    m_notebook->SetPageBitmap(
-        m_currentGroup,
-        plain ? wxArtProvider::GetBitmapBundle(path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU)
-              : wxBitmapBundle(GetFileIconBitmap(path)));
-    m_notebook->SetPageText(m_currentGroup, caption);
+    // Setting a tab's picture or text repaints the tab control at once,
+    // which in a batch of thousands of files was a good part of its time:
+    // a batch sets them only when the caption changed (an untitled document
+    // took a file) or the tab has no picture yet.
+    if (m_openBatch == 0 || m_notebook->GetPageText(m_currentGroup) != caption ||
+        !m_notebook->GetPageBitmap(m_currentGroup).IsOk()) {
+        m_notebook->SetPageBitmap(
+            m_currentGroup,
+            plain ? wxArtProvider::GetBitmapBundle(path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU)
+                  : wxBitmapBundle(GetFileIconBitmap(path)));
+        m_notebook->SetPageText(m_currentGroup, caption);
+    }
     pageGroup->SetDocumentCaption(document, caption);
     // Opening a batch of files: the tabs, the title and the focus follow
     // once, for the document current at the end.
@@ -120,7 +127,10 @@ int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     editor->Show();
     group->AddDocument(editor, Vx_PageGroup::MakeCaption(editor), true);
     group->ShowDocument(0, m_openBatch == 0);
-    m_notebook->AddPage(group, Vx_PageGroup::MakeCaption(editor), false);
+    // A batch opens files: their tabs get the plain picture with the page.
+    m_notebook->AddPage(
+        group, Vx_PageGroup::MakeCaption(editor), false,
+        m_openBatch > 0 ? wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_MENU) : wxBitmapBundle());
     group->GetStrip()->Refresh();
     const int last = static_cast<int>(m_notebook->GetPageCount()) - 1;
     if (m_openBatch > 0) {
