@@ -135,6 +135,7 @@ int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     const int last = static_cast<int>(m_notebook->GetPageCount()) - 1;
     if (m_openBatch > 0) {
         // The notebook selects the group when the batch ends.
+        if (last != m_notebook->GetSelection()) Vx_PageGroup::ReleaseHiddenWindow(group);
         ActivateDocument(last, 0);
         return last;
     }
@@ -152,6 +153,7 @@ int Vx_MainFrame::AddDocumentToGroup(int group, const wxString& name) {
     wxWindowUpdateLocker lock(m_notebook);
     Vx_Edit* editor = CreateEditor(pageGroup, name);
     editor->Hide();
+    if (m_openBatch > 0) Vx_PageGroup::ReleaseHiddenWindow(editor);
     return static_cast<int>(pageGroup->AddDocument(editor, name, false));
 }
 

@@ -1,6 +1,8 @@
 // A page group of the document notebook.
 #include "tabs/page_group.h"
 
+#include <dlfcn.h>
+
 #include <wx/aui/tabart.h>
 #include <wx/sizer.h>
 
@@ -108,4 +110,13 @@ const wxString& Vx_PageGroup::GetDirectoryKey() const {
 wxString Vx_PageGroup::MakeCaption(const Vx_Edit* editor) {
     const wxString shown = FileNameForDisplay(editor->GetCaption());
     return editor->IsModified() ? "*" + shown : shown;
+}
+
+void Vx_PageGroup::ReleaseHiddenWindow(wxWindow* window) {
+    if (!window || window->IsShown()) return;
+    // The toolkit's own function, looked up in the process: the toolkit's
+    // headers are not part of the build.
+    using Unrealize = void (*)(GtkWidget*);
+    static const auto unrealize = reinterpret_cast<Unrealize>(::dlsym(RTLD_DEFAULT, "gtk_widget_unrealize"));
+    if (unrealize && window->GetHandle()) unrealize(window->GetHandle());
 }

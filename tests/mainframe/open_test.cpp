@@ -250,6 +250,16 @@ TEST_F(OpenTest, ManyCommandLineFilesOpenAfterTheWindowInOrder) {
         const int caret = editor->GetCurrentPos();
         EXPECT_EQ(editor->LineFromPosition(caret), 2);
         EXPECT_EQ(editor->CountCharacters(editor->PositionFromLine(2), caret), 6);
+
+        // A page made hidden while the window was up shows and takes typing.
+        m_frame->ActivateDocument(0, 0);
+        PumpEvents();
+        Vx_Edit* first = m_frame->GetCurrentEditor();
+        ASSERT_EQ(first, Editor(0));
+        EXPECT_TRUE(first->IsShownOnScreen());
+        EXPECT_GT(first->GetClientSize().GetWidth(), 0);
+        Type(first, "typed é ");
+        EXPECT_TRUE(first->GetText().StartsWith("typed é first"));
         m_frame->Destroy();
         m_frame = nullptr;
     }
