@@ -252,11 +252,14 @@ TEST_F(OpenTest, ManyCommandLineFilesOpenAfterTheWindowInOrder) {
         EXPECT_EQ(editor->CountCharacters(editor->PositionFromLine(2), caret), 6);
 
         // A page made hidden while the window was up shows and takes typing.
-        m_frame->ActivateDocument(0, 0);
+        // It gets its drawing surface when shown.
+        const int hidden = groups ? 1 : 5;
+        m_frame->ActivateDocument(hidden, 1);
         PumpEvents();
         Vx_Edit* first = m_frame->GetCurrentEditor();
-        ASSERT_EQ(first, Editor(0));
+        ASSERT_EQ(first, Editor(hidden, groups ? 1 : 0));
         EXPECT_TRUE(first->IsShownOnScreen());
+        EXPECT_NE(first->GTKGetDrawingWindow(), nullptr);
         EXPECT_GT(first->GetClientSize().GetWidth(), 0);
         Type(first, "typed é ");
         EXPECT_TRUE(first->GetText().StartsWith("typed é first"));
