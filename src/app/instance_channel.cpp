@@ -314,11 +314,28 @@ bool SendToRunningInstance(const std::string& socketPath, const wxString& text, 
         if (fd < 0) return false;
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             SetTimeouts(fd);
-            unsigned char ack = 0;
-            bool delivered = PeerIsUs(fd) && WriteExactly(fd, header, sizeof header) &&
-                             WriteExactly(fd, utf8.data(), length) && ReadExactly(fd, &ack, 1) && ack == kAck;
-            ::close(fd);
-            if (delivered) return true;
+            const bool sent = PeerIsUs(fd) && WriteExactly(fd, header, sizeof header) &&
+                              WriteExactly(fd, utf8.data(), length);
+            if (sent) {
+                // The whole message is with the running instance: a busy one
+                // answers late, and sending again would open the files twice.
+                // Its answer is awaited to the end of the time given; only a
+                // connection it closed unanswered is tried again.
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                const long wait = std::max<long>(kIoTimeoutMs, static_cast<long>(left.count()));
+                timeval timeout{wait / 1000, (wait % 1000) * 1000};
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+                unsigned char ack = 0;
+                errno = 0;
+                const bool answered = ReadExactly(fd, &ack, 1);
+                const bool timedOut = !answered && (errno == EAGAIN || errno == EWOULDBLOCK);
+                ::close(fd);
+                if (answered && ack == kAck) return true;
+                if (timedOut) return false;
+            } else {
+                ::close(fd);
+            }
         } else {
             ::close(fd);
         }

@@ -226,6 +226,48 @@ TEST(InstanceChannel, TheLockIsHeldByOneStartAndFreedWhenItsHolderGoes) {
     EXPECT_EQ(second.Acquire(runtime.Dir().Path() + "/no-such-folder"), Vx_InstanceLock::State::kUnavailable);
 }
 
+// A running instance too busy to answer at once has the message all the
+// same: the second start waits for its answer instead of sending again,
+// which would open the files twice.
+TEST(InstanceChannel, ALateAnswerIsAwaitedAndTheMessageSentOnce) {
+    RuntimeDir runtime;
+    const std::string path = HandOffSocketPath();
+    ASSERT_FALSE(path.empty());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    std::atomic<int> messages{0};
+    std::atomic<bool> done{false};
+    std::thread server([&] {
+        while (!done) {
+            pollfd ready{listener, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) continue;
+            const int client = ::accept(listener, nullptr, nullptr);
+            if (client < 0) continue;
+            unsigned char header[4];
+            if (::recv(client, header, 4, MSG_WAITALL) == 4) {
+                std::string text(header[0] | header[1] << 8, '\0');
+                if (::recv(client, &text[0], text.size(), MSG_WAITALL) == static_cast<ssize_t>(text.size())) {
+                    ++messages;
+                    // Answers later than a single read waits.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+                    const unsigned char ack = 1;
+                    ::send(client, &ack, 1, MSG_NOSIGNAL);
+                }
+            }
+            ::close(client);
+        }
+    });
+    EXPECT_TRUE(SendToRunningInstance(path, "/late.txt|", 10000));
+    done = true;
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(messages.load(), 1);
+}
+
 TEST(InstanceChannel, StaleSocketIsReplacedButNotALiveOneOrAFile) {
     RuntimeDir runtime;
     std::string path = HandOffSocketPath();
