@@ -48,10 +48,14 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
+void SetTimeout(int fd, int option, long milliseconds) {
+    timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, option, &timeout, sizeof timeout);
+}
+
 void SetTimeouts(int fd) {
-    timeval timeout{kIoTimeoutMs / 1000, (kIoTimeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    SetTimeout(fd, SO_RCVTIMEO, kIoTimeoutMs);
+    SetTimeout(fd, SO_SNDTIMEO, kIoTimeoutMs);
 }
 
 bool PeerIsUs(int fd) {
@@ -323,9 +327,7 @@ bool SendToRunningInstance(const std::string& socketPath, const wxString& text, 
                 // connection it closed unanswered is tried again.
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now());
-                const long wait = std::max<long>(kIoTimeoutMs, static_cast<long>(left.count()));
-                timeval timeout{wait / 1000, (wait % 1000) * 1000};
-                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+                SetTimeout(fd, SO_RCVTIMEO, std::max<long>(kIoTimeoutMs, static_cast<long>(left.count())));
                 unsigned char ack = 0;
                 errno = 0;
                 const bool answered = ReadExactly(fd, &ack, 1);

@@ -45,26 +45,17 @@ bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool Has(char32_t c, uint8_t flag) { return (RecordOf(c).flags & flag) != 0; }
 
 wxString MapText(const wxString& text, bool upper) {
-    std::u32string chars;
-    chars.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-        chars.push_back(static_cast<char32_t>((*it).GetValue()));
     wxString out;
     out.reserve(text.length());
-    char32_t mapped[3];
-    bool casedBefore = false;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const char32_t c = chars[i];
-        bool finalSigma = false;
-        if (c == kCapitalSigma && casedBefore) {
-            size_t next = i + 1;
-            while (next < chars.size() && IsCaseIgnorable(chars[next])) ++next;
-            finalSigma = next == chars.size() || !IsCased(chars[next]);
-        }
-        if (!IsCaseIgnorable(c)) casedBefore = IsCased(c);
-        const size_t count = MapCase(c, upper, finalSigma, mapped);
-        for (size_t k = 0; k < count; ++k) out += wxUniChar(static_cast<wxUint32>(mapped[k]));
-    }
+    MapCaseOfText(
+        text.length(), upper,
+        [&](size_t i, size_t& size) {
+            size = 1;
+            return static_cast<char32_t>(text[i].GetValue());
+        },
+        [&](size_t, size_t, char32_t, const char32_t* mapped, size_t count) {
+            for (size_t k = 0; k < count; ++k) out += wxUniChar(static_cast<wxUint32>(mapped[k]));
+        });
     return out;
 }
 

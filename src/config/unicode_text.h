@@ -37,6 +37,35 @@ bool IsCased(char32_t c);
 bool IsCaseIgnorable(char32_t c);
 constexpr char32_t kCapitalSigma = 0x03A3;
 
+// Maps a text of `length` units to upper (lower) case, character by
+// character, with the final sigma's context: characterAt(i, size) gives the
+// character starting at unit i and its size in units; emit(i, size, c,
+// mapped, count) takes that character c and the count characters it maps to.
+template <typename CharacterAt, typename Emit>
+void MapCaseOfText(size_t length, bool upper, CharacterAt characterAt, Emit emit) {
+    bool casedBefore = false;  // the last character that is not case-ignorable is cased
+    char32_t mapped[3];
+    for (size_t i = 0; i < length;) {
+        size_t size = 0;
+        const char32_t c = characterAt(i, size);
+        bool finalSigma = false;
+        if (!upper && c == kCapitalSigma && casedBefore) {
+            finalSigma = true;
+            size_t nextSize = 0;
+            for (size_t next = i + size; next < length; next += nextSize) {
+                const char32_t after = characterAt(next, nextSize);
+                if (!IsCaseIgnorable(after)) {
+                    finalSigma = !IsCased(after);
+                    break;
+                }
+            }
+        }
+        if (!IsCaseIgnorable(c)) casedBefore = IsCased(c);
+        emit(i, size, c, mapped, MapCase(c, upper, finalSigma, mapped));
+        i += size;
+    }
+}
+
 // The text folded character by character; it keeps its length.
 wxString FoldCase(const wxString& text);
 void FoldCaseInPlace(wxString& text);

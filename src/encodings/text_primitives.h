@@ -75,6 +75,42 @@ constexpr char32_t Utf8Value4(uint8_t lead, uint8_t b1, uint8_t b2, uint8_t b3) 
     return ((lead & 0x07u) << 18) | ((b1 & 0x3Fu) << 12) | ((b2 & 0x3Fu) << 6) | (b3 & 0x3Fu);
 }
 
+// The length of the well-formed UTF-8 character of two to four bytes at
+// text (its value in value), or 0 when the bytes there, of which available
+// may be read, form none: a stray byte, a form cut short, an overlong form,
+// a surrogate or a value past kMaxCodePoint.
+inline size_t DecodeWellFormedUtf8(const uint8_t* text, size_t available, char32_t& value) {
+    const uint8_t lead = text[0];
+    const int trail = Utf8TrailCount(lead);
+    if (trail == 0 || static_cast<size_t>(trail) >= available) return 0;
+    for (int i = 1; i <= trail; ++i)
+        if (!IsUtf8Continuation(text[i])) return 0;
+    switch (trail) {
+        case 1:
+            value = Utf8Value2(lead, text[1]);
+            return 2;
+        case 2:
+            value = Utf8Value3(lead, text[1], text[2]);
+            return value >= kUtf8ThreeByteMin && !IsSurrogate(value) ? 3 : 0;
+        default:
+            value = Utf8Value4(lead, text[1], text[2], text[3]);
+            return value >= kUtf8FourByteMin && value <= kMaxCodePoint ? 4 : 0;
+    }
+}
+
+// The character of editor bytes at text (length bytes readable) and its size:
+// a well-formed UTF-8 character, or a byte that forms none alone, as its raw
+// byte escape.
+inline char32_t EditorCharacterAt(const uint8_t* text, size_t length, size_t& size) {
+    char32_t value = text[0];
+    size = 1;
+    if (value < kUtf8TwoByteMin) return value;
+    size = DecodeWellFormedUtf8(text, length, value);
+    if (size != 0) return value;
+    size = 1;
+    return RawByteEscape(text[0]);
+}
+
 // Generalised UTF-8 of a code point (lone surrogates in 3 bytes, raw byte
 // escapes in 4 bytes F4 90 80..83 xx): the form of editor bytes. Writes up
 // to 4 bytes and returns their count.

@@ -22,6 +22,8 @@ namespace {
 constexpr int kSciSearchInTarget = 2197;
 // The component's "text of a group of the last regular-expression match".
 constexpr int kSciGetTag = 2616;
+// Bytes around a match that the word rules look at: one character.
+constexpr int kContextBytes = 4;
 
 }  // namespace
 
@@ -107,19 +109,15 @@ Vx_SearchMatch Vx_EditorSearch::Find(int from, int to) {
     Vx_SearchMatch match;
     if (!IsUsable()) return match;
     if (m_finder) {
-        // The range with the characters around it, for the word rules.
-        constexpr int kAround = 4;
         const int low = std::min(from, to);
         const int high = std::max(from, to);
-        const int before = std::min(low, kAround);
-        const int after = std::min(m_editor.GetLength() - high, kAround);
-        const int first = low - before;
-        const int length = high - low + before + after;
-        const char* text = m_editor.GetRangePointer(first, length);
+        int first = 0;
+        int length = 0;
+        const char* text = TextAround(low, high, first, length);
         size_t start = 0;
         size_t size = 0;
-        if (!text || !m_finder->Find(text, static_cast<size_t>(length), static_cast<size_t>(before),
-                                     static_cast<size_t>(before + high - low), from <= to, start, size))
+        if (!text || !m_finder->Find(text, static_cast<size_t>(length), static_cast<size_t>(low - first),
+                                     static_cast<size_t>(high - first), from <= to, start, size))
             return match;
         match.position = first + static_cast<int>(start);
         match.length = static_cast<int>(size);
@@ -159,16 +157,20 @@ Vx_SearchMatch Vx_EditorSearch::FindWithComponent(int from, int to) {
     return match;
 }
 
+const char* Vx_EditorSearch::TextAround(int low, int high, int& first, int& length) {
+    first = std::max(0, low - kContextBytes);
+    length = std::min(m_editor.GetLength(), high + kContextBytes) - first;
+    return m_editor.GetRangePointer(first, length);
+}
+
 bool Vx_EditorSearch::KeepsWordRulesAt(const Vx_SearchMatch& match) {
-    constexpr int kAround = 4;
-    const int before = std::min(match.position, kAround);
     const int end = match.position + match.length;
-    const int after = std::min(m_editor.GetLength() - end, kAround);
-    const int length = before + match.length + after;
-    const char* text = m_editor.GetRangePointer(match.position - before, length);
-    const bool keeps = text && KeepsWordRules(text, static_cast<size_t>(length), static_cast<size_t>(before),
-                                              static_cast<size_t>(before + match.length), m_regexWholeWord,
-                                              m_regexWordStart);
+    int first = 0;
+    int length = 0;
+    const char* text = TextAround(match.position, end, first, length);
+    const bool keeps =
+        text && KeepsWordRules(text, static_cast<size_t>(length), static_cast<size_t>(match.position - first),
+                               static_cast<size_t>(end - first), m_regexWholeWord, m_regexWordStart);
     // The caller reads the match from the target.
     m_editor.SetTargetRange(match.position, end);
     return keeps;
@@ -310,7 +312,6 @@ int Vx_EditorSearch::ReplaceAllForward(int& start, int& end, const std::string& 
     // that every match is found in the text as it was, with the characters
     // around it as they were.
     constexpr size_t kStretch = 1 << 20;
-    constexpr int kAround = 4;
     const int endBefore = end;
     std::optional<Vx_UndoAction> undo;
     undo.emplace(m_editor);
@@ -354,7 +355,7 @@ int Vx_EditorSearch::ReplaceAllForward(int& start, int& end, const std::string& 
     int count = 0;
     Vx_SearchMatch match = Find(start, end);
     while (match.Found()) {
-        if (built.size() >= kStretch && match.position >= copied + kAround) {
+        if (built.size() >= kStretch && match.position >= copied + kContextBytes) {
             const int shift = putStretch();
             match = Find(match.position + shift, end);
             if (!match.Found()) break;

@@ -88,6 +88,9 @@ private:
     // match and the component's other escapes (\n, \t, \\, ...), appended to out.
     void AppendSubstitution(const std::string& replacement, const Vx_SearchMatch& match, std::string& out);
     bool KeepsWordRulesAt(const Vx_SearchMatch& match);
+    // The text of low..high with the bytes around it that the word rules
+    // look at: where that stretch starts (first) and its length.
+    const char* TextAround(int low, int high, int& first, int& length);
 
     Vx_ScintillaCtrl& m_editor;
     std::string m_text;

@@ -8,32 +8,8 @@
 
 namespace {
 
-// The character at p and its size in bytes: a well-formed UTF-8 character,
-// or the byte alone as a value no character has.
 char32_t CharacterAt(const unsigned char* text, size_t p, size_t length, size_t& size) {
-    const unsigned char lead = text[p];
-    size = 1;
-    if (lead < 0x80) return lead;
-    const int trail = Utf8TrailCount(lead);
-    if (trail == 0 || p + static_cast<size_t>(trail) >= length) return kRawByteBase + lead;
-    for (int i = 1; i <= trail; ++i)
-        if (!IsUtf8Continuation(text[p + i])) return kRawByteBase + lead;
-    char32_t value;
-    switch (trail) {
-        case 1:
-            value = Utf8Value2(lead, text[p + 1]);
-            break;
-        case 2:
-            value = Utf8Value3(lead, text[p + 1], text[p + 2]);
-            if (value < kUtf8ThreeByteMin || IsSurrogate(value)) return kRawByteBase + lead;
-            break;
-        default:
-            value = Utf8Value4(lead, text[p + 1], text[p + 2], text[p + 3]);
-            if (value < kUtf8FourByteMin || value > kMaxCodePoint) return kRawByteBase + lead;
-            break;
-    }
-    size = static_cast<size_t>(trail) + 1;
-    return value;
+    return EditorCharacterAt(text + p, length - p, size);
 }
 
 // The character that ends right before p, or 0 (no word character) at the

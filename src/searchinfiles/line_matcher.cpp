@@ -10,14 +10,14 @@ namespace {
 
 constexpr wchar_t kReplacementChar = 0xFFFD;
 
+bool IsWordCharacter(wxUniChar c) { return unicode::IsWordCharacter(static_cast<char32_t>(c.GetValue())); }
+
 bool IsUnicodeScalar(wxUniChar c) {
     const auto value = static_cast<char32_t>(c.GetValue());
     return value <= kMaxCodePoint && !IsSurrogate(value);
 }
 
 }  // namespace
-
-bool IsWordCharacter(wxUniChar c) { return unicode::IsWordCharacter(static_cast<char32_t>(c.GetValue())); }
 
 LineMatcher::Problem LineMatcher::Prepare(const SearchSpec& wanted) {
     m_wanted = wanted;

@@ -70,7 +70,3 @@ private:
 // options, quoting, escapes with arguments). Groups, classes, escapes and
 // optional atoms end a run; an atom repeated from zero times is left out.
 std::vector<wxString> RequiredLiterals(const wxString& pattern);
-
-// True for letters, marks, digits and the underscore: the characters of a
-// word, in every script.
-bool IsWordCharacter(wxUniChar c);
