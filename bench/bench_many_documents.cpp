@@ -1,11 +1,14 @@
 // Opening and quitting with many documents, measured on the real program:
-// for 100, 300 and 1,000 small files in one folder, the time from starting
-// the program with the files on its command line until its window is shown
-// (the files are opened before that), and the time from SIGTERM (the
-// desktop's request to close) until the process has exited. The baseline,
-// measured in the same run, is the same program started and quit with no
-// file; each figure is printed less that baseline, per file, and the per-file
-// ratio 1,000 vs 100 shows whether the costs grow linearly.
+// for 100, 300, 1,000, 2,000 and 3,000 small files in one folder, the time
+// from starting the program with the files on its command line until its
+// window is shown, the time until every file is open (the window's title
+// names the last file of the command line, which is the current document
+// once all are open), the peak memory of the process (VmHWM) at that point,
+// and the time from SIGTERM (the desktop's request to close) until the
+// process has exited. The baseline, measured in the same run, is the same
+// program started and quit with no file; each figure is printed less that
+// baseline, per file, and the ratios 1,000 vs 100 (per file) and 3,000 vs
+// 1,000 (total) show whether the costs grow linearly.
 // Usage: bench_many_documents [binary [runs]] (default: the vexmir next to
 // this program's build folder, or $VX_TEST_BINARY; 1 run).
 #include <signal.h>
@@ -49,9 +52,33 @@ bool HasVisibleWindow(pid_t pid) {
     return found;
 }
 
+// The titles of the process's visible windows, one a line.
+std::string WindowTitles(pid_t pid) {
+    const std::string command = "for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                " 2>/dev/null); do xdotool getwindowname $w 2>/dev/null; done";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::string();
+    std::string titles;
+    char line[4096];
+    while (fgets(line, sizeof line, pipe)) titles += line;
+    ::pclose(pipe);
+    return titles;
+}
+
+// The peak resident memory of the process in KiB, or -1.
+long PeakMemoryKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 struct Times {
-    double open = -1;
+    double shown = -1;  // the window is visible
+    double open = -1;   // every file is open
     double quit = -1;
+    long peakKiB = -1;
 };
 
 // One start with the files and one quit; a fresh home and settings file each
@@ -92,9 +119,23 @@ Times RunOnce(const std::string& binary, const std::string& root, const std::vec
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    times.shown = Now() - start;
+    // All files are open once the title names the last one.
+    const std::string last =
+        files.empty() ? std::string() : std::filesystem::path(files.back()).filename().string();
+    while (!last.empty() && WindowTitles(pid).find(last) == std::string::npos) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return times;
+        if (Now() - start > 120) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return times;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     times.open = Now() - start;
     // Let the first paints and idle work pass, as a user would before quitting.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    times.peakKiB = PeakMemoryKiB(pid);
     const double quit = Now();
     ::kill(pid, SIGTERM);
     while (::waitpid(pid, &status, WNOHANG) != pid) {
@@ -111,7 +152,7 @@ Times RunOnce(const std::string& binary, const std::string& root, const std::vec
 
 Times Best(const std::string& binary, const std::string& root, const std::vector<std::string>& files,
            int runs) {
-    Times best{1e9, 1e9};
+    Times best{1e9, 1e9, 1e9, 0};
     for (int i = 0; i < runs; ++i) {
         // A start may fail for reasons of the display (another program's
         // virtual display taken at the same moment): try again, twice.
@@ -119,7 +160,9 @@ Times Best(const std::string& binary, const std::string& root, const std::vector
         for (int retry = 0; retry < 2 && (t.open < 0 || t.quit < 0); ++retry)
             t = RunOnce(binary, root, files);
         if (t.open < 0 || t.quit < 0) return Times{};
+        best.shown = std::min(best.shown, t.shown);
         best.open = std::min(best.open, t.open);
+        best.peakKiB = std::max(best.peakKiB, t.peakKiB);
         best.quit = std::min(best.quit, t.quit);
     }
     return best;
@@ -140,7 +183,7 @@ int main(int argc, char** argv) {
     const std::string root = made;
     std::vector<std::string> all;
     std::filesystem::create_directories(root + "/files");
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "/files/file%04d.txt", i);
         std::ofstream(root + name) << "A small file, number " << i << ".\nSecond line.\n";
@@ -153,14 +196,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the program did not start or quit\n");
         return 1;
     }
-    std::printf("baseline, no file: start %.3f s, quit %.3f s\n\n", base.open, base.quit);
-    std::printf("%6s  %9s %9s %11s   %9s %9s %11s\n", "files", "open s", "-base s", "ms/file", "quit s",
-                "-base s", "ms/file");
-    const int counts[] = {100, 300, 1000};
-    double perOpen[3] = {0, 0, 0};
-    double perQuit[3] = {0, 0, 0};
-    Times measured[3];
-    for (int c = 0; c < 3; ++c) {
+    std::printf("baseline, no file: window %.3f s, quit %.3f s, peak memory %.1f MiB\n\n", base.shown,
+                base.quit, base.peakKiB / 1024.0);
+    std::printf("%6s  %8s %8s %9s %9s %9s  %8s %9s  %9s %9s\n", "files", "window s", "-base s", "all open s",
+                "-base s", "ms/file", "quit s", "ms/file", "peak MiB", "KiB/file");
+    constexpr int kCounts = 5;
+    const int counts[kCounts] = {100, 300, 1000, 2000, 3000};
+    double perOpen[kCounts] = {};
+    double perQuit[kCounts] = {};
+    Times measured[kCounts];
+    for (int c = 0; c < kCounts; ++c) {
         const int n = counts[c];
         const std::vector<std::string> files(all.begin(), all.begin() + n);
         const Times t = Best(binary, root, files, runs);
@@ -169,20 +214,30 @@ int main(int argc, char** argv) {
             std::printf("%6d  the program did not open or quit within 120 s\n", n);
             continue;
         }
-        const double open = std::max(0.0, t.open - base.open);
+        const double shown = std::max(0.0, t.shown - base.shown);
+        const double open = std::max(0.0, t.open - base.shown);
         const double quit = std::max(0.0, t.quit - base.quit);
         perOpen[c] = open * 1000 / n;
         perQuit[c] = quit * 1000 / n;
-        std::printf("%6d  %9.3f %9.3f %11.2f   %9.3f %9.3f %11.2f\n", n, t.open, open, perOpen[c], t.quit,
-                    quit, perQuit[c]);
+        const double perFileKiB = double(t.peakKiB - base.peakKiB) / n;
+        std::printf("%6d  %8.3f %8.3f %9.3f %9.3f %9.2f  %8.3f %9.2f  %9.1f %9.1f\n", n, t.shown, shown,
+                    t.open, open, perOpen[c], t.quit, perQuit[c], t.peakKiB / 1024.0, perFileKiB);
     }
     std::printf("\ntargets:\n");
     std::printf("  open 300 files <= 2.0 s (1.2 x a reference editor's 1.71 s): %.3f s\n", measured[1].open);
+    std::printf("  window shown with 3,000 files as soon as with none (no more than 0.5 s later): %.3f s\n",
+                measured[4].shown - base.shown);
     std::printf("  quit with 300 files < 0.5 s: %.3f s\n", measured[1].quit);
     std::printf("  quit with 1,000 files < 1.5 s: %.3f s\n", measured[2].quit);
     if (perOpen[0] > 0 && perQuit[0] > 0)
         std::printf("  linear (per-file cost 1,000 vs 100 near 1): open %.2f, quit %.2f\n",
                     perOpen[2] / perOpen[0], perQuit[2] / perQuit[0]);
+    if (measured[2].open > 0 && measured[4].open > 0)
+        std::printf("  linear (all open, 3,000 vs 1,000 files <= 3.3 x): %.2f x\n",
+                    (measured[4].open - base.shown) / (measured[2].open - base.shown));
+    if (measured[4].peakKiB > 0)
+        std::printf("  memory per small document <= 100 KiB above its text: %.1f KiB\n",
+                    double(measured[4].peakKiB - base.peakKiB) / counts[4]);
     std::filesystem::remove_all(root);
     return 0;
 }

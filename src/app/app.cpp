@@ -231,6 +231,8 @@ Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {
     }
     auto* frame =
         new Vx_MainFrame(nullptr, 1, g_appName, position, size, wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
+    // A few files open before the window shows; many open after it, part
+    // by part.
     frame->OpenCommandLineFiles(files);
     SetTopWindow(frame);
     if (maximize) frame->Maximize(true);

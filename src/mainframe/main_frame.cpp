@@ -558,6 +558,10 @@ void Vx_MainFrame::OnUpdateViewCommand(wxUpdateUIEvent& event) {
 // Captions, title and the idle pass
 
 void Vx_MainFrame::OnIdle(wxIdleEvent& event) {
+    if (m_queuedStepPending) {
+        OpenQueuedPart();
+        if (m_queuedStepPending) event.RequestMore();
+    }
     if (m_currentEditor) m_currentEditor->RefreshOnIdle();
     UpdateCaptions(m_currentGroup, -1);
     event.Skip();

@@ -77,8 +77,17 @@ public:
     // paths of text, read up to a NUL; what follows the last "|" is dropped.
     void OpenHandOffText(const wxString& text);
     // Files of the command line: the current editor gets the focus, then
-    // each non-empty path is opened.
+    // each non-empty path is opened: a few at once, many queued (QueueFiles)
+    // so that the window comes up first.
     void OpenCommandLineFiles(const wxArrayString& paths);
+    // Opens the entries (paths and "+LINE:COLUMN" positions, as OpenFiles
+    // takes them) once the window is up, a part at each turn of the event
+    // loop: the window paints and answers in between. Entries queued while
+    // others wait open after them, in order; the document current at the
+    // end is the last one opened. Dropped when the window closes first.
+    void QueueFiles(const wxArrayString& entries);
+    // Whether queued entries are still waiting.
+    bool HasQueuedFiles() const { return m_queuedNext < m_queuedFiles.size(); }
     // Puts the caret of the open file on the 1-based line and column (0:
     // not given), clamped to the text, and scrolls it into view.
     void GoToFilePosition(const wxString& path, int line, int column);
@@ -452,6 +461,13 @@ private:
     std::unique_ptr<Vx_OpenIndex> m_openIndex;
     void BeginOpenBatch();
     void EndOpenBatch();
+    // Opens the next part of the queued entries and asks for the next step.
+    void OpenQueuedPart();
+    // The queued entries; those before m_queuedNext are done.
+    wxArrayString m_queuedFiles;
+    size_t m_queuedNext = 0;
+    // Set while queued entries wait for the next idle event.
+    bool m_queuedStepPending = false;
     // Non-zero while SaveDocument or the Open dialog runs (their questions
     // and dialogs run event loops of their own); close requests are refused
     // then. m_windowClosed is set once the window has decided to close.

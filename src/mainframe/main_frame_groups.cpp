@@ -46,15 +46,24 @@ Vx_Edit* Vx_MainFrame::CreateEditor(wxWindow* parent, const wxString& name) {
 
 void Vx_MainFrame::ActivateDocument(int group, int document) {
     m_currentEditor = nullptr;
+    const int before = m_currentGroup;
     m_currentGroup = -1;
-    if (group >= 0 && group < GetGroupCount()) {
-        if (m_notebook->GetSelection() == group) {
-            if (m_openBatch == 0) m_notebook->MakePageTabVisible(group);
-        } else {
-            m_notebook->SetSelection(group);  // its page-changed event activates the group too
+    if (m_openBatch > 0) {
+        // A batch of files leaves the notebook's selection where it is until
+        // it ends: showing a page and hiding another makes the toolkit match
+        // its style rules against every other page again, which for each of
+        // thousands of files added up to a time growing with their square.
+        m_currentGroup = group >= 0 && group < GetGroupCount() ? group : before;
+        if (!GetGroup(m_currentGroup)) m_currentGroup = m_notebook->GetSelection();
+    } else {
+        if (group >= 0 && group < GetGroupCount()) {
+            if (m_notebook->GetSelection() == group)
+                m_notebook->MakePageTabVisible(group);
+            else
+                m_notebook->SetSelection(group);  // its page-changed event activates the group too
         }
+        m_currentGroup = m_notebook->GetSelection();
     }
-    m_currentGroup = m_notebook->GetSelection();
     Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
     if (!pageGroup) {
         m_currentGroup = -1;
@@ -74,11 +83,18 @@ void Vx_MainFrame::ActivateDocument(int group, int document) {
     // tens of milliseconds, so a batch of files shows the plain picture until
     // a tab is activated.
     const bool plain = path.empty() || m_openBatch > 0;
-    m_notebook->SetPageBitmap(
-        m_currentGroup,
-        plain ? wxArtProvider::GetBitmapBundle(path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU)
-              : wxBitmapBundle(GetFileIconBitmap(path)));
-    m_notebook->SetPageText(m_currentGroup, caption);
+    // Setting a tab's picture or text repaints the tab control at once,
+    // which in a batch of thousands of files was a good part of its time:
+    // a batch sets them only when the caption changed (an untitled document
+    // took a file) or the tab has no picture yet.
+    if (m_openBatch == 0 || m_notebook->GetPageText(m_currentGroup) != caption ||
+        !m_notebook->GetPageBitmap(m_currentGroup).IsOk()) {
+        m_notebook->SetPageBitmap(
+            m_currentGroup,
+            plain ? wxArtProvider::GetBitmapBundle(path.empty() ? wxART_NEW : wxART_NORMAL_FILE, wxART_MENU)
+                  : wxBitmapBundle(GetFileIconBitmap(path)));
+        m_notebook->SetPageText(m_currentGroup, caption);
+    }
     pageGroup->SetDocumentCaption(document, caption);
     // Opening a batch of files: the tabs, the title and the focus follow
     // once, for the document current at the end.
@@ -112,10 +128,19 @@ int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     editor->Show();
     group->AddDocument(editor, Vx_PageGroup::MakeCaption(editor), true);
     group->ShowDocument(0, m_openBatch == 0);
-    m_notebook->AddPage(group, Vx_PageGroup::MakeCaption(editor), false);
+    // A batch opens files: their tabs get the plain picture with the page.
+    m_notebook->AddPage(
+        group, Vx_PageGroup::MakeCaption(editor), false,
+        m_openBatch > 0 ? wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_MENU) : wxBitmapBundle());
     group->GetStrip()->Refresh();
-    group->GetStrip()->Update();
     const int last = static_cast<int>(m_notebook->GetPageCount()) - 1;
+    if (m_openBatch > 0) {
+        // The notebook selects the group when the batch ends.
+        if (last != m_notebook->GetSelection()) Vx_PageGroup::ReleaseHiddenWindow(group);
+        ActivateDocument(last, 0);
+        return last;
+    }
+    group->GetStrip()->Update();
     m_notebook->SetSelection(last);
     // The notebook selects its first page by itself, without a page-changed
     // event: activate it here then.
@@ -129,6 +154,7 @@ int Vx_MainFrame::AddDocumentToGroup(int group, const wxString& name) {
     wxWindowUpdateLocker lock(m_notebook);
     Vx_Edit* editor = CreateEditor(pageGroup, name);
     editor->Hide();
+    if (m_openBatch > 0) Vx_PageGroup::ReleaseHiddenWindow(editor);
     return static_cast<int>(pageGroup->AddDocument(editor, name, false));
 }
 

@@ -1,4 +1,5 @@
 // Opening documents: every way of opening ends in OpenFile.
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -23,6 +24,15 @@
 #include "tabs/page_group.h"
 
 namespace {
+
+// Up to this many entries of the command line open before the window shows;
+// more are queued to open after it.
+constexpr size_t kOpenBeforeWindow = 100;
+// The smallest part of the queued files; a part is at least a quarter of the
+// documents already open, as each part ends by laying out the tabs of all of
+// them: the parts grow with the documents, and the time stays linear.
+constexpr size_t kQueuedPartMin = 50;
+constexpr size_t kQueuedPartShare = 4;
 
 void ReportPathProblem(const wxString& message, const wxString& path) {
     wxLogError("%s", message + "\n\n" + FileNameForMessage(path));
@@ -128,7 +138,7 @@ Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroupByPath(const wxString& path) const {
-    if (m_openIndex) return m_openIndex->Find(path, m_notebook->GetSelection());
+    if (m_openIndex) return m_openIndex->Find(path, m_currentGroup);
     const wxString directory = FilePathKey(FileDirectory(path));
     const int selected = m_notebook->GetSelection();
     Vx_DocumentMatch match;
@@ -186,12 +196,57 @@ void Vx_MainFrame::OpenHandOffText(const wxString& text) {
             entry += c;
         }
     }
-    OpenFiles(entries);
+    // Files of an earlier start still waiting: these follow them.
+    if (HasQueuedFiles())
+        QueueFiles(entries);
+    else
+        OpenFiles(entries);
 }
 
 void Vx_MainFrame::OpenCommandLineFiles(const wxArrayString& paths) {
     if (m_currentEditor) m_currentEditor->SetFocus();
-    OpenFiles(paths);
+    if (paths.size() <= kOpenBeforeWindow && !HasQueuedFiles())
+        OpenFiles(paths);
+    else
+        QueueFiles(paths);
+}
+
+void Vx_MainFrame::QueueFiles(const wxArrayString& entries) {
+    if (!HasQueuedFiles()) {
+        m_queuedFiles.clear();
+        m_queuedNext = 0;
+    }
+    for (const wxString& entry : entries) m_queuedFiles.Add(entry);
+    // The parts open from idle events: the toolkit paints the window and
+    // handles input before each.
+    m_queuedStepPending = HasQueuedFiles();
+    if (m_queuedStepPending) wxWakeUpIdle();
+}
+
+void Vx_MainFrame::OpenQueuedPart() {
+    // No part starts while one is open (its questions run event loops).
+    if (!m_queuedStepPending || m_windowClosed) return;
+    m_queuedStepPending = false;
+    if (!HasQueuedFiles()) return;
+    // A part ends after a path, never between a position and its path.
+    wxArrayString part;
+    size_t open = 0;
+    for (int group = 0; group < GetGroupCount(); ++group) open += GetGroup(group)->GetDocumentCount();
+    const size_t size = std::max(kQueuedPartMin, open / kQueuedPartShare);
+    size_t paths = 0;
+    int line = 0, column = 0;
+    while (m_queuedNext < m_queuedFiles.size() && paths < size) {
+        const wxString& entry = m_queuedFiles[m_queuedNext++];
+        part.Add(entry);
+        if (!ParseOpenPositionEntry(entry, line, column)) ++paths;
+    }
+    OpenFiles(part);
+    if (!HasQueuedFiles()) {
+        m_queuedFiles.clear();
+        m_queuedNext = 0;
+        return;
+    }
+    m_queuedStepPending = true;
 }
 
 void Vx_MainFrame::OpenFiles(const wxArrayString& paths) {
@@ -262,7 +317,9 @@ void Vx_MainFrame::BeginOpenBatch() {
 void Vx_MainFrame::EndOpenBatch() {
     if (m_openBatch <= 0 || --m_openBatch > 0) return;
     m_openIndex.reset();
-    m_notebook->HoldTabHeight(false);
+    // Measuring every tab once for each part of the queued files would
+    // make their time grow with its square: once, after the last.
+    if (!HasQueuedFiles()) m_notebook->HoldTabHeight(false);
     Thaw();
     m_notebook->Relayout();
     Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);

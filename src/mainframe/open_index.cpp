@@ -21,7 +21,11 @@ void Vx_OpenIndex::Add(int group, int document, const wxString& path) {
             entry.filed = true;
         }
     }
-    if (!path.empty()) entry.documents.emplace(FilePathKey(path), document);
+    if (path.empty()) return;
+    std::vector<std::pair<int, int>>& documents = m_documents[FilePathKey(path)];
+    for (const auto& known : documents)
+        if (known.first == group) return;
+    documents.emplace_back(group, document);
 }
 
 void Vx_OpenIndex::AddFile(int group, int document, uint64_t device, uint64_t inode) {
@@ -39,11 +43,17 @@ Vx_DocumentMatch Vx_OpenIndex::Find(const wxString& path, int selectedGroup) con
     const auto found = m_groupsByDirectory.find(FilePathKey(FileDirectory(path)));
     if (found == m_groupsByDirectory.end() || found->second.empty()) return {};
     const std::vector<int>& groups = found->second;
-    const wxString key = FilePathKey(path);
-    for (int group : groups) {
-        const auto& documents = m_groups[group].documents;
-        const auto document = documents.find(key);
-        if (document != documents.end()) return {Vx_DocumentMatch::Kind::kOpen, group, document->second};
+    const wxString& directory = found->first;
+    const auto documents = m_documents.find(FilePathKey(path));
+    if (documents != m_documents.end()) {
+        // The first group of the folder that holds the path.
+        const std::pair<int, int>* first = nullptr;
+        for (const auto& known : documents->second) {
+            const Group& group = m_groups[known.first];
+            if (group.filed && group.directory == directory && (!first || known.first < first->first))
+                first = &known;
+        }
+        if (first) return {Vx_DocumentMatch::Kind::kOpen, first->first, first->second};
     }
     const bool selectedShows = std::binary_search(groups.begin(), groups.end(), selectedGroup);
     return {Vx_DocumentMatch::Kind::kDirectoryGroup, selectedShows ? selectedGroup : groups.front(), -1};

@@ -46,9 +46,12 @@ private:
         // Filed under the folder of its first document once that is recorded.
         bool filed = false;
         wxString directory;
-        std::unordered_map<wxString, int> documents;  // path key -> first document index
     };
     std::vector<Group> m_groups;
+    // Path key -> the documents recorded for it, (group, document) in the
+    // order recorded, the first of each group only: a file is mostly open
+    // once, while one folder may have thousands of groups.
+    std::unordered_map<wxString, std::vector<std::pair<int, int>>> m_documents;
     // Folder key -> its groups, in ascending order.
     std::unordered_map<wxString, std::vector<int>> m_groupsByDirectory;
     // (device, inode) -> (group, document).

@@ -1,6 +1,8 @@
 // A page group of the document notebook.
 #include "tabs/page_group.h"
 
+#include <dlfcn.h>
+
 #include <wx/aui/tabart.h>
 #include <wx/sizer.h>
 
@@ -10,8 +12,12 @@
 #include "tabs/mark_page_ctrl.h"
 #include "tabs/tab_art.h"
 
-Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip)
-    : wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
+Vx_PageGroup::Vx_PageGroup(wxWindow* notebook, wxWindowID stripId, bool showStrip) {
+    // Made hidden: the notebook shows the selected page. A page shown as it
+    // is made (and hidden again by the notebook) makes the toolkit match its
+    // style rules against every other page once more.
+    Hide();
+    Create(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     m_strip = new Vx_MarkPageCtrl(this, stripId, wxDefaultPosition, wxDefaultSize, 0);
     m_strip->SetArtProvider(new Vx_EditsTabArt);
     m_sizer = new wxBoxSizer(wxVERTICAL);
@@ -104,4 +110,13 @@ const wxString& Vx_PageGroup::GetDirectoryKey() const {
 wxString Vx_PageGroup::MakeCaption(const Vx_Edit* editor) {
     const wxString shown = FileNameLabel(editor->GetCaption());
     return editor->IsModified() ? "*" + shown : shown;
+}
+
+void Vx_PageGroup::ReleaseHiddenWindow(wxWindow* window) {
+    if (!window || window->IsShown()) return;
+    // The toolkit's own function, looked up in the process: the toolkit's
+    // headers are not part of the build.
+    using Unrealize = void (*)(GtkWidget*);
+    static const auto unrealize = reinterpret_cast<Unrealize>(::dlsym(RTLD_DEFAULT, "gtk_widget_unrealize"));
+    if (unrealize && window->GetHandle()) unrealize(window->GetHandle());
 }

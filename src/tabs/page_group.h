@@ -49,6 +49,14 @@ public:
     // it is modified.
     static wxString MakeCaption(const Vx_Edit* editor);
 
+    // Gives back the toolkit's resources of a hidden window made inside a
+    // window on screen (its drawing surfaces and their signal handlers);
+    // they are made again when it is shown. Each such window otherwise adds
+    // a handler to one list that every one of them searches when destroyed,
+    // which made quitting with thousands of documents take time growing
+    // with their square.
+    static void ReleaseHiddenWindow(wxWindow* window);
+
 private:
     Vx_MarkPageCtrl* m_strip = nullptr;
     wxBoxSizer* m_sizer = nullptr;

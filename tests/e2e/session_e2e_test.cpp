@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/test_util.h"
 
@@ -75,6 +76,48 @@ TEST(SessionEndToEndTest, SecondStartHandsItsFileToTheRunningWindow) {
     EXPECT_TRUE(WaitFor([&] { return WindowName(window) == b + " - Vexmir"; }, std::chrono::seconds(5)))
         << WindowName(window);
     EXPECT_EQ(first.Stop(), 0);
+}
+
+// A thousand files on the command line: the window is up before the last of
+// them is open, a file handed over by a second start meanwhile comes after
+// them, and all end up open in their order, kept so in the settings at exit.
+TEST(SessionEndToEndTest, ManyFilesOpenAfterTheWindowAllInOrder) {
+    TempDir home;
+    const char* names[] = {"é", "ß", "файл", "漢字", "😀"};
+    std::vector<std::string> files;
+    for (int i = 0; i < 1000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", i);
+        files.push_back(home.Write("many/" + std::string(number) + " " + names[i % 5] + ".txt", "text\n"));
+    }
+    const std::string handed = home.Write("other/handed ä.txt", "handed\n");
+    const std::string settings = home.Path("Vexmir.xml");
+
+    VexmirProcess vexmir(home.Path(), settings);
+    ASSERT_TRUE(vexmir.Start(files));
+    ASSERT_TRUE(vexmir.WaitForWindow());
+    const std::string window = vexmir.MainWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_NE(WindowName(window), files.back() + " - Vexmir") << "the files were open before the window";
+
+    VexmirProcess second(home.Path(), settings);
+    ASSERT_TRUE(second.Start({handed}));
+    EXPECT_GE(second.WaitExit(std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(WaitFor([&] { return WindowName(window) == handed + " - Vexmir"; }, std::chrono::seconds(90)))
+        << WindowName(window);
+    EXPECT_EQ(vexmir.Stop(), 0);
+
+    std::vector<std::string> expected = files;
+    expected.push_back(handed);
+    const std::string written = ReadFileBytes(settings);
+    // The open files are kept under ReloadFiles, a value for each group.
+    size_t at = written.find("<ReloadFiles");
+    ASSERT_NE(at, std::string::npos);
+    for (const std::string& file : expected) {
+        const size_t found = written.find("[" + file + "]", at);
+        ASSERT_NE(found, std::string::npos) << file << " is missing or out of order";
+        at = found + file.size();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <unistd.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "config/history_list.h"
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
@@ -183,6 +186,100 @@ TEST_F(OpenTest, HandOffTextOpensOnlyBarTerminatedPaths) {
     m_frame->OpenHandOffText(withNul);
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     EXPECT_EQ(Editor(1)->GetFilePath(), c);
+}
+
+// Many files of the command line open after the window, part by part, in
+// their order, with their caret positions; files handed over meanwhile follow
+// them; the last one opened is current and the window is not left frozen.
+TEST_F(OpenTest, ManyCommandLineFilesOpenAfterTheWindowInOrder) {
+    for (const bool groups : {false, true}) {
+        SCOPED_TRACE(groups ? "page groups" : "a tab a file");
+        g_config->SetPath("/GroupTAB").WriteBool("yes", groups);
+        CreateFrame();
+        const char* names[] = {"é", "ß", "файл", "漢字", "😀"};
+        wxArrayString entries;
+        std::vector<wxString> expected;
+        wxString positionedPath;
+        for (int i = 0; i < 260; ++i) {
+            const std::string name = std::string(names[i % 5]) + "-" + std::to_string(i) + ".txt";
+            // A few in a second folder: with page groups, a second group.
+            const std::string folder = i % 50 == 7 ? "sub/" : "";
+            expected.push_back(File(folder + name, "first\nsecond ß\nthird 漢字 line\n"));
+            if (i == 123) {
+                entries.Add("+3:7");
+                positionedPath = expected.back();
+            }
+            entries.Add(expected.back());
+        }
+        m_frame->OpenCommandLineFiles(entries);
+        // Nothing opens before the event loop turns: the window comes first.
+        EXPECT_TRUE(m_frame->HasQueuedFiles());
+        EXPECT_EQ(m_frame->GetGroupCount(), 0);
+        // Files of a second start, handed over while the first ones open.
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->GetGroupCount() > 0; }));
+        ASSERT_TRUE(m_frame->HasQueuedFiles());
+        const wxString handedA = File("handed ä.txt"), handedB = File("handed 😀.txt");
+        m_frame->OpenHandOffText(handedA + "|" + handedB + "|");
+        expected.push_back(handedA);
+        expected.push_back(handedB);
+        ASSERT_TRUE(PumpUntil([&] { return !m_frame->HasQueuedFiles(); }, std::chrono::seconds(60)));
+        PumpEvents();
+
+        std::vector<wxString> opened;
+        for (int g = 0; g < m_frame->GetGroupCount(); ++g)
+            for (size_t d = 0; d < DocumentCount(g); ++d) opened.push_back(Editor(g, d)->GetFilePath());
+        if (groups) {
+            // Grouped by folder, each group in the order of the command line.
+            EXPECT_EQ(m_frame->GetGroupCount(), 2);
+            std::stable_partition(expected.begin(), expected.end(),
+                                  [](const wxString& path) { return !path.Contains("/sub/"); });
+        } else {
+            EXPECT_EQ(m_frame->GetGroupCount(), static_cast<int>(expected.size()));
+        }
+        EXPECT_EQ(opened, expected);
+        EXPECT_EQ(CurrentPath(), handedB);
+        EXPECT_EQ(m_frame->GetTitle(), handedB + " - Vexmir");
+        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetSelection(), m_frame->GetCurrentGroup());
+        EXPECT_TRUE(m_frame->GetCurrentEditor()->IsShownOnScreen());
+        EXPECT_FALSE(m_frame->IsFrozen());
+
+        // "+3:7" put the caret of its file on line 3, column 7.
+        const Vx_DocumentMatch positioned = m_frame->FindDocumentGroup(positionedPath);
+        ASSERT_EQ(positioned.kind, Vx_DocumentMatch::Kind::kOpen);
+        Vx_Edit* editor = Editor(positioned.group, positioned.document);
+        const int caret = editor->GetCurrentPos();
+        EXPECT_EQ(editor->LineFromPosition(caret), 2);
+        EXPECT_EQ(editor->CountCharacters(editor->PositionFromLine(2), caret), 6);
+
+        // A page made hidden while the window was up shows and takes typing.
+        // It gets its drawing surface when shown.
+        const int hidden = groups ? 1 : 5;
+        m_frame->ActivateDocument(hidden, 1);
+        PumpEvents();
+        Vx_Edit* first = m_frame->GetCurrentEditor();
+        ASSERT_EQ(first, Editor(hidden, groups ? 1 : 0));
+        EXPECT_TRUE(first->IsShownOnScreen());
+        EXPECT_NE(first->GTKGetDrawingWindow(), nullptr);
+        EXPECT_GT(first->GetClientSize().GetWidth(), 0);
+        Type(first, "typed é ");
+        EXPECT_TRUE(first->GetText().StartsWith("typed é first"));
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
+// The window closing while files wait: the rest are not opened, nothing
+// runs on the closed window.
+TEST_F(OpenTest, QueuedFilesAreDroppedWhenTheWindowClosesFirst) {
+    CreateFrame();
+    wxArrayString entries;
+    for (int i = 0; i < 400; ++i) entries.Add(File("file " + std::to_string(i) + " é.txt"));
+    m_frame->OpenCommandLineFiles(entries);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetGroupCount() > 0; }));
+    ASSERT_TRUE(m_frame->HasQueuedFiles());
+    ASSERT_TRUE(CloseFrame());
+    PumpEvents(std::chrono::milliseconds(200));
+    EXPECT_EQ(Vx_MainFrame::Get(), nullptr);
 }
 
 TEST_F(OpenTest, ClosedFileReturnsToRecentFilesAndLeavesThemWhenOpened) {
