@@ -110,6 +110,19 @@ public:
     void ReportRestoreProblems(const wxArrayString& problems) override;
     // A new untitled-path editor named name in a new group; the group index.
     int NewDocument(const wxString& name);
+    // In a batch of files, a file behind the shown page gets a group of its
+    // own that reads it when first shown (or when its editor is asked for):
+    // thousands of files open without an editor each. Made current.
+    void AddPendingFile(const wxString& path, const wxString& name);
+    // The identity (device, inode) recorded for a document with a path,
+    // without reading a pending file.
+    static bool ReadDocumentIdentity(const Vx_PageGroup& group, size_t document, uint64_t& device,
+                                     uint64_t& inode);
+    // Reads a pending group's file into a new editor of the group.
+    void LoadPendingFile(Vx_PageGroup& group, const wxString& path);
+    // What follows reading a file into an editor: its caption, the history,
+    // the caret where it was left; a file that did not load is reported.
+    bool FinishLoading(Vx_Edit* editor, const wxString& path, bool loaded, bool validate);
     // The "Open" command's dialog.
     void ShowOpenDialog();
 
@@ -256,6 +269,7 @@ public:
     // The Preferences dialog; what it could not write is reported once.
     void ShowPreferences();
     // Every editor of every group, in group order.
+    // The editors of every document read so far.
     std::vector<Vx_Edit*> GetAllEditors() const;
     // The find/replace dialog (made with the window, hidden when closed).
     // Made just after the window is up (or at its first use), with the

@@ -55,7 +55,8 @@ void Vx_MainFrame::CheckExternalChanges() {
 
 void Vx_MainFrame::CheckGroupExternalChanges(int group) {
     Vx_PageGroup* pageGroup = GetGroup(group);
-    if (!pageGroup) return;
+    // A file not read yet is read as it is on disk when it is shown.
+    if (!pageGroup || pageGroup->IsPending()) return;
     for (size_t index = 0; index < pageGroup->GetDocumentCount();) {
         Vx_Edit* editor = pageGroup->GetDocument(index);
         const int document = static_cast<int>(index);

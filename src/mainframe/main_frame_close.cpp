@@ -134,6 +134,7 @@ void Vx_MainFrame::SaveAllDocuments() {
     std::vector<Vx_Edit*> editors;
     auto take = [&](int group) {
         Vx_PageGroup* pageGroup = GetGroup(group);
+        if (pageGroup->IsPending()) return;  // never read, nothing to save
         for (size_t i = 0; i < pageGroup->GetDocumentCount(); ++i)
             editors.push_back(pageGroup->GetDocument(i));
     };
@@ -176,6 +177,12 @@ bool Vx_MainFrame::QuerySaveDocument(int group, int document) {
 bool Vx_MainFrame::QuerySaveGroup(int group) {
     Vx_PageGroup* pageGroup = GetGroup(group);
     if (!pageGroup) return true;
+    if (const Vx_PendingFile* file = pageGroup->GetPendingFile()) {
+        // Never read: nothing to save, and the caret stays where it was
+        // left the time before.
+        m_recentFiles->AddEntry(file->path);
+        return true;
+    }
     std::vector<Vx_Edit*> editors;
     for (size_t i = 0; i < pageGroup->GetDocumentCount(); ++i) editors.push_back(pageGroup->GetDocument(i));
     for (Vx_Edit* editor : editors) {

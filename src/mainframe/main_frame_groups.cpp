@@ -114,7 +114,8 @@ int Vx_MainFrame::NewDocument(const wxString& name) {
     wxWindowUpdateLocker lock(m_notebook);
     // Made in its group's panel: moving a window out of the notebook's many
     // children costs a walk over them.
-    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups);
+    // A batch shows its last group when it ends: the others stay hidden.
+    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups, m_openBatch > 0);
     return AddGroup(group, CreateEditor(group, name));
 }
 
@@ -159,12 +160,14 @@ int Vx_MainFrame::AddDocumentToGroup(int group, const wxString& name) {
 }
 
 bool Vx_MainFrame::FindOpenDocument(const wxString& path, bool currentGroupOnly) {
-    if (!m_currentEditor) return false;
+    // The current group may be a file of a batch not read yet (no current
+    // editor).
+    if (GetGroupCount() == 0) return false;
     auto findIn = [&](int groupIndex) {
         Vx_PageGroup* group = GetGroup(groupIndex);
         if (!group) return false;
         for (size_t i = 0; i < group->GetDocumentCount(); ++i) {
-            if (IsSameFilePath(group->GetDocument(i)->GetFilePath(), path)) {
+            if (IsSameFilePath(group->GetDocumentPath(i), path)) {
                 ActivateDocument(groupIndex, static_cast<int>(i));
                 return true;
             }

@@ -1,5 +1,6 @@
 // Opening documents: every way of opening ends in OpenFile.
 #include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -56,6 +57,14 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
     if (validate && !CheckOpenPath(path)) return;
 
     const wxString name = wxFileName(path).GetFullName();
+    // A batch with page groups off: a file that would get a group of its
+    // own is read when it is first shown.
+    const bool untouched =
+        m_currentEditor && !m_currentEditor->IsModified() && m_currentEditor->GetFilePath().empty();
+    if (m_openBatch > 0 && validate && !m_pageGroups && !untouched) {
+        AddPendingFile(path, name);
+        return;
+    }
     Vx_Edit* target = nullptr;
     int targetGroup = -1, targetDocument = -1;
     if (m_currentEditor && m_pageGroups && found.kind == Vx_DocumentMatch::Kind::kDirectoryGroup) {
@@ -70,7 +79,7 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
             pageGroup->GetStrip()->MakeTabVisibleAfterLayout(document);
             pageGroup->GetStrip()->Refresh();
         }
-    } else if (m_currentEditor && !m_currentEditor->IsModified() && m_currentEditor->GetFilePath().empty()) {
+    } else if (untouched) {
         // An untouched untitled document takes the file.
         target = m_currentEditor;
         targetGroup = m_currentGroup;
@@ -88,21 +97,59 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
         if (target->GetFileIdentity(device, inode))
             m_openIndex->AddFile(targetGroup, targetDocument, device, inode);
     }
-    if (loaded || !validate) {
-        target->SetCaption(name);
-        // The history lists closed files; an open file is not in it.
-        m_recentFiles->RemoveEntry(path);
-        const bool restore = !g_config || Vx_ConfigPath(*g_config, "/CaretPos")->ReadBool("Restore", true);
-        int64_t position = 0;
-        int topLine = 0;
-        if (restore && m_caretPositions.Lookup(path, position, topLine)) {
-            target->GotoPosAndScrollLeft(static_cast<int>(position));
-            target->SetFirstVisibleLine(topLine);
-        }
-        ActivateEditor(target);
-    } else {
+    if (FinishLoading(target, path, loaded, validate)) ActivateEditor(target);
+}
+
+bool Vx_MainFrame::FinishLoading(Vx_Edit* editor, const wxString& path, bool loaded, bool validate) {
+    if (!loaded && validate) {
         ReportPathProblem(_("Cannot load this file:"), path);
+        return false;
     }
+    editor->SetCaption(wxFileName(path).GetFullName());
+    // The history lists closed files; an open file is not in it.
+    m_recentFiles->RemoveEntry(path);
+    const bool restore = !g_config || Vx_ConfigPath(*g_config, "/CaretPos")->ReadBool("Restore", true);
+    int64_t position = 0;
+    int topLine = 0;
+    if (restore && m_caretPositions.Lookup(path, position, topLine)) {
+        editor->GotoPosAndScrollLeft(static_cast<int>(position));
+        editor->SetFirstVisibleLine(topLine);
+    }
+    return true;
+}
+
+void Vx_MainFrame::AddPendingFile(const wxString& path, const wxString& name) {
+    auto file = std::make_unique<Vx_PendingFile>();
+    file->path = path;
+    file->caption = FileNameLabel(name);
+    file->identified = ReadFileIdentity(path, file->device, file->inode);
+    const wxString caption = file->caption;
+    auto* group = new Vx_PageGroup(
+        m_notebook, m_nextStripId++, m_pageGroups, std::move(file),
+        [this](Vx_PageGroup& pending, const Vx_PendingFile& read) { LoadPendingFile(pending, read.path); });
+    m_notebook->AddPage(group, caption, false, wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_MENU));
+    const int index = GetGroupCount() - 1;
+    const Vx_PendingFile* added = group->GetPendingFile();
+    if (m_openIndex && added) {
+        m_openIndex->Add(index, 0, path);
+        if (added->identified) m_openIndex->AddFile(index, 0, added->device, added->inode);
+    }
+    // The history lists open files neither.
+    m_recentFiles->RemoveEntry(path);
+    // The batch's current document: its end shows it, which reads it.
+    m_currentGroup = index;
+    m_currentEditor = nullptr;
+}
+
+void Vx_MainFrame::LoadPendingFile(Vx_PageGroup& group, const wxString& path) {
+    const wxString name = wxFileName(path).GetFullName();
+    Vx_Edit* editor = CreateEditor(&group, name);
+    // Shown by ShowDocument, when the group is.
+    editor->Hide();
+    group.AddDocument(editor, FileNameLabel(name), true);
+    const bool loaded = editor->LoadFile(path, wxString());
+    FinishLoading(editor, path, loaded, true);
+    group.SetDocumentCaption(0, Vx_PageGroup::MakeCaption(editor));
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
@@ -113,28 +160,39 @@ Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
     // the other's changes.
     uint64_t device = 0, inode = 0;
     if (!ReadFileIdentity(path, device, inode)) return match;
-    // The identity an editor recorded, as long as its path still names that
-    // file.
-    auto showsFile = [&](const Vx_Edit* editor) {
+    // The identity a document recorded, as long as its path still names
+    // that file.
+    auto showsFile = [&](const Vx_PageGroup* group, size_t document) {
         uint64_t knownDevice = 0, knownInode = 0, nowDevice = 0, nowInode = 0;
-        return editor && editor->GetFileIdentity(knownDevice, knownInode) && knownDevice == device &&
-               knownInode == inode && ReadFileIdentity(editor->GetFilePath(), nowDevice, nowInode) &&
+        return group && ReadDocumentIdentity(*group, document, knownDevice, knownInode) &&
+               knownDevice == device && knownInode == inode &&
+               ReadFileIdentity(group->GetDocumentPath(document), nowDevice, nowInode) &&
                nowDevice == device && nowInode == inode;
     };
     if (m_openIndex) {
         const Vx_DocumentMatch same = m_openIndex->FindFile(device, inode);
         const Vx_PageGroup* group =
             same.kind == Vx_DocumentMatch::Kind::kOpen ? GetGroup(same.group) : nullptr;
-        if (group && showsFile(group->GetDocument(static_cast<size_t>(same.document)))) return same;
+        if (showsFile(group, static_cast<size_t>(same.document))) return same;
         return match;
     }
     for (int i = 0; i < GetGroupCount(); ++i) {
         const Vx_PageGroup* group = GetGroup(i);
         for (size_t j = 0; group && j < group->GetDocumentCount(); ++j)
-            if (showsFile(group->GetDocument(j)))
-                return {Vx_DocumentMatch::Kind::kOpen, i, static_cast<int>(j)};
+            if (showsFile(group, j)) return {Vx_DocumentMatch::Kind::kOpen, i, static_cast<int>(j)};
     }
     return match;
+}
+
+bool Vx_MainFrame::ReadDocumentIdentity(const Vx_PageGroup& group, size_t document, uint64_t& device,
+                                        uint64_t& inode) {
+    if (const Vx_PendingFile* file = group.GetPendingFile()) {
+        device = file->device;
+        inode = file->inode;
+        return document == 0 && file->identified;
+    }
+    const Vx_Edit* editor = group.GetDocument(document);
+    return editor && !editor->GetFilePath().empty() && editor->GetFileIdentity(device, inode);
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroupByPath(const wxString& path) const {
@@ -147,7 +205,7 @@ Vx_DocumentMatch Vx_MainFrame::FindDocumentGroupByPath(const wxString& path) con
         if (!group || group->GetDocumentCount() == 0) continue;
         if (group->GetDirectoryKey() != directory) continue;
         for (size_t j = 0; j < group->GetDocumentCount(); ++j) {
-            if (IsSameFilePath(group->GetDocument(j)->GetFilePath(), path))
+            if (IsSameFilePath(group->GetDocumentPath(j), path))
                 return {Vx_DocumentMatch::Kind::kOpen, i, static_cast<int>(j)};
         }
         if (match.kind == Vx_DocumentMatch::Kind::kNone || i == selected)
@@ -305,10 +363,9 @@ void Vx_MainFrame::BeginOpenBatch() {
     for (int group = 0; group < GetGroupCount(); ++group) {
         const Vx_PageGroup* pageGroup = GetGroup(group);
         for (size_t document = 0; pageGroup && document < pageGroup->GetDocumentCount(); ++document) {
-            const Vx_Edit* editor = pageGroup->GetDocument(document);
-            m_openIndex->Add(group, static_cast<int>(document), editor->GetFilePath());
+            m_openIndex->Add(group, static_cast<int>(document), pageGroup->GetDocumentPath(document));
             uint64_t device = 0, inode = 0;
-            if (!editor->GetFilePath().empty() && editor->GetFileIdentity(device, inode))
+            if (ReadDocumentIdentity(*pageGroup, document, device, inode))
                 m_openIndex->AddFile(group, static_cast<int>(document), device, inode);
         }
     }
@@ -323,7 +380,13 @@ void Vx_MainFrame::EndOpenBatch() {
     Thaw();
     m_notebook->Relayout();
     Vx_PageGroup* pageGroup = GetGroup(m_currentGroup);
-    if (!pageGroup || !m_currentEditor) return;
+    if (!pageGroup) return;
+    if (pageGroup->IsPending() || !m_currentEditor) {
+        // The last file of the batch had a group of its own: shown, and so
+        // read, now.
+        ActivateDocument(m_currentGroup, pageGroup->GetActiveIndex());
+        return;
+    }
     const int document = pageGroup->IndexOf(m_currentEditor);
     ActivateDocument(m_currentGroup, document);
     if (document >= 0) pageGroup->GetStrip()->MakeTabVisibleAfterLayout(document);

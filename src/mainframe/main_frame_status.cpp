@@ -83,7 +83,7 @@ bool Vx_MainFrame::IsAnyDocumentModified() const {
     for (int group = 0; group < GetGroupCount(); ++group) {
         const Vx_PageGroup* pageGroup = GetGroup(group);
         for (size_t i = 0; i < pageGroup->GetDocumentCount(); ++i)
-            if (pageGroup->GetDocument(i)->IsModified()) return true;
+            if (pageGroup->IsDocumentModified(i)) return true;
     }
     return false;
 }

@@ -25,6 +25,8 @@ std::vector<Vx_Edit*> Vx_MainFrame::GetAllEditors() const {
     std::vector<Vx_Edit*> editors;
     for (int group = 0; group < GetGroupCount(); ++group) {
         const Vx_PageGroup* pageGroup = GetGroup(group);
+        // A file not read yet takes the syntax in force when it is read.
+        if (pageGroup->IsPending()) continue;
         for (size_t document = 0; document < pageGroup->GetDocumentCount(); ++document)
             editors.push_back(pageGroup->GetDocument(document));
     }

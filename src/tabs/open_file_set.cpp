@@ -66,7 +66,7 @@ void SaveOpenFiles(Vx_eAuiNotebook* notebook, Vx_Config& node) {
         wxArrayString paths;
         int activeIndex = 0;
         for (size_t i = 0; i < group->GetDocumentCount(); ++i) {
-            const wxString& path = group->GetDocument(i)->GetFilePath();
+            const wxString path = group->GetDocumentPath(i);
             if (path.empty() || path.find('|') != wxString::npos) continue;
             if (static_cast<int>(i) == group->GetActiveIndex()) activeIndex = static_cast<int>(paths.size());
             paths.Add(path);
@@ -79,9 +79,9 @@ void SaveOpenFiles(Vx_eAuiNotebook* notebook, Vx_Config& node) {
     const int selected = notebook->GetSelection();
     if (written > 1 && selected >= 0) {
         auto* group = dynamic_cast<Vx_PageGroup*>(notebook->GetPage(selected));
-        Vx_Edit* active = group ? group->GetActiveDocument() : nullptr;
-        if (active && !active->GetFilePath().empty())
-            node.AppendTextChild("ActiveFile", active->GetFilePath(), iterator, true);
+        const wxString active =
+            group ? group->GetDocumentPath(static_cast<size_t>(group->GetActiveIndex())) : wxString();
+        if (!active.empty()) node.AppendTextChild("ActiveFile", active, iterator, true);
     }
 }
 

@@ -64,7 +64,9 @@ wxString MenuLabel(const wxString& text) {
 
 const Vx_Edit* TabEditor(const wxAuiNotebookPage& page) {
     if (const auto* editor = dynamic_cast<const Vx_Edit*>(page.window)) return editor;
-    if (const auto* group = dynamic_cast<const Vx_PageGroup*>(page.window)) return group->GetActiveDocument();
+    // A file not read yet draws as an unmodified one.
+    if (const auto* group = dynamic_cast<const Vx_PageGroup*>(page.window))
+        return group->IsPending() ? nullptr : group->GetActiveDocument();
     return nullptr;
 }
 
@@ -102,6 +104,55 @@ wxString ChopTabText(wxDC& dc, const wxString& text, int maxWidth) {
 Vx_AuiDefaultTabArt::Vx_AuiDefaultTabArt(Vx_WindowListHooks hooks) : m_hooks(std::move(hooks)) {}
 
 wxAuiTabArt* Vx_AuiDefaultTabArt::Clone() { return new Vx_AuiDefaultTabArt(*this); }
+
+wxSize Vx_AuiDefaultTabArt::GetTabSize(wxDC& dc, wxWindow* window, const wxString& caption,
+                                       const wxBitmapBundle& bitmap, bool active, int closeButtonState,
+                                       int* xExtent) {
+    // What the size depends on besides the fonts (a change of font or flags
+    // forgets every size).
+    const wxSize picture = bitmap.IsOk() && window ? bitmap.GetPreferredLogicalSizeFor(window) : wxSize();
+    const int fixedWidth = (m_flags & wxAUI_NB_TAB_FIXED_WIDTH) ? m_fixedTabWidth : 0;
+    const double scale = window ? window->GetDPIScaleFactor() : 1.0;
+    const wxString key = wxString::Format("%d %d %d %d %d %g ", active ? 1 : 0,
+                                          closeButtonState == wxAUI_BUTTON_STATE_HIDDEN ? 0 : 1, picture.x,
+                                          picture.y, fixedWidth, scale) +
+                         caption;
+    const auto known = m_measuredTabs.find(key);
+    if (known != m_measuredTabs.end()) {
+        if (xExtent) *xExtent = known->second.extent;
+        return known->second.size;
+    }
+    MeasuredTab measured;
+    measured.size = wxAuiGenericTabArt::GetTabSize(dc, window, caption, bitmap, active, closeButtonState,
+                                                   &measured.extent);
+    // Captions come and go with the documents: the sizes of those gone are
+    // forgotten now and then.
+    constexpr size_t kMeasuredLimit = 20000;
+    if (m_measuredTabs.size() >= kMeasuredLimit) m_measuredTabs.clear();
+    m_measuredTabs.emplace(key, measured);
+    if (xExtent) *xExtent = measured.extent;
+    return measured.size;
+}
+
+void Vx_AuiDefaultTabArt::SetFlags(unsigned int flags) {
+    m_measuredTabs.clear();
+    wxAuiGenericTabArt::SetFlags(flags);
+}
+
+void Vx_AuiDefaultTabArt::SetNormalFont(const wxFont& font) {
+    m_measuredTabs.clear();
+    wxAuiGenericTabArt::SetNormalFont(font);
+}
+
+void Vx_AuiDefaultTabArt::SetSelectedFont(const wxFont& font) {
+    m_measuredTabs.clear();
+    wxAuiGenericTabArt::SetSelectedFont(font);
+}
+
+void Vx_AuiDefaultTabArt::SetMeasuringFont(const wxFont& font) {
+    m_measuredTabs.clear();
+    wxAuiGenericTabArt::SetMeasuringFont(font);
+}
 
 void Vx_AuiDefaultTabArt::DrawBackground(wxDC& dc, wxWindow*, const wxRect& rect) {
     const wxColour top = m_baseColour.ChangeLightness(90);
@@ -277,8 +328,9 @@ void Vx_AuiDefaultTabArt::BuildWindowList(wxWindow* window, const wxAuiNotebookP
         if (groups && i > 0) menu.AppendSeparator();
         const int active = group->GetActiveIndex();
         for (size_t j = 0; j < group->GetDocumentCount(); ++j, ++id) {
-            const Vx_Edit* editor = group->GetDocument(j);
-            menu.AppendCheckItem(id, MenuLabel(Vx_PageGroup::MakeCaption(editor)));
+            const wxString caption = group->IsPending() ? group->GetDocumentCaption(j)
+                                                        : Vx_PageGroup::MakeCaption(group->GetDocument(j));
+            menu.AppendCheckItem(id, MenuLabel(caption));
             if (static_cast<int>(j) == active && (groups || group == activeGroup)) menu.Check(id, true);
         }
     }

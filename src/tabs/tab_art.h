@@ -9,6 +9,7 @@
 #include <wx/aui/tabart.h>
 
 #include <functional>
+#include <unordered_map>
 
 class Vx_Edit;
 class wxMenu;
@@ -59,8 +60,23 @@ public:
     // an id of no item.
     bool ActivateListItem(wxWindow* window, const wxAuiNotebookPageArray& pages, int id) const;
 
+    // A tab's size is measured once for its caption and state: the notebook
+    // measures every tab at each paint and selection, which with thousands
+    // of documents was most of the time spent opening them.
+    wxSize GetTabSize(wxDC& dc, wxWindow* window, const wxString& caption, const wxBitmapBundle& bitmap,
+                      bool active, int closeButtonState, int* xExtent) override;
+    void SetFlags(unsigned int flags) override;
+    void SetNormalFont(const wxFont& font) override;
+    void SetSelectedFont(const wxFont& font) override;
+    void SetMeasuringFont(const wxFont& font) override;
+
 private:
     Vx_WindowListHooks m_hooks;
+    struct MeasuredTab {
+        wxSize size;
+        int extent = 0;
+    };
+    std::unordered_map<wxString, MeasuredTab> m_measuredTabs;
 };
 
 // The toolkit's simple tabs, drawn either way up and with the caption in a

@@ -11,6 +11,8 @@
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
 #include "tabs/mark_page_ctrl.h"
+#include "tabs/page_group.h"
+#include "tabs/tab_art.h"
 
 namespace vxtest {
 namespace {
@@ -427,6 +429,82 @@ TEST_F(OpenTest, ManyFilesOpenInOrderAndTheLastBecomesCurrent) {
         m_frame = nullptr;
         PumpEvents();
     }
+}
+
+// A batch of files reads only the file it shows: the others wait in tabs
+// of their own (no editor) and are read, as they are on disk then, when
+// first shown. Until then they count everywhere a document counts: tab and
+// window list captions, already-open checks (also under another name),
+// the session, closing into the history.
+TEST_F(OpenTest, FilesOfABatchBehindTheShownTabAreReadWhenFirstShown) {
+    CreateFrame();
+    m_frame->RunCommand(Vx_Cmd::kClose);
+    ASSERT_EQ(m_frame->GetGroupCount(), 0);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"é.txt", "first é\n"},      {"Straße.txt", "zweite ß\n"}, {"файл.txt", "третий\n"},
+        {"漢字.txt", "第四 漢字\n"}, {"😀.txt", "fifth 😀\n"},
+    };
+    wxArrayString paths;
+    for (const auto& [name, text] : files) paths.Add(File(name, text));
+    m_frame->OpenFiles(paths);
+    PumpEvents();
+
+    ASSERT_EQ(m_frame->GetGroupCount(), 5);
+    EXPECT_EQ(CurrentPath(), paths[4]);
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetText(), wxString::FromUTF8("fifth 😀\n"));
+    // The first page was shown as the notebook got it: read too.
+    for (int g = 0; g < 5; ++g) {
+        const Vx_PageGroup* group = m_frame->GetGroup(g);
+        EXPECT_EQ(group->IsPending(), g >= 1 && g <= 3) << g;
+        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageText(g), wxString::FromUTF8(files[g].first)) << g;
+        EXPECT_EQ(group->GetDocumentPath(0), paths[g]);
+    }
+    EXPECT_FALSE(m_frame->IsAnyDocumentModified());
+    wxAuiTabCtrl* tabs = nullptr;
+    int tab = 0;
+    ASSERT_TRUE(m_frame->GetDocumentNotebook()->FindPageTab(0, &tabs, &tab));
+    auto* art = dynamic_cast<Vx_AuiDefaultTabArt*>(tabs->GetArtProvider());
+    ASSERT_TRUE(art);
+    wxMenu menu;
+    art->BuildWindowList(tabs, tabs->GetPages(), tabs->GetActivePage(), menu);
+    ASSERT_EQ(menu.GetMenuItemCount(), 5u);
+    EXPECT_EQ(menu.FindItemByPosition(2)->GetItemLabelText(), wxString::FromUTF8("файл.txt"));
+    // Opened again, by its name or a link to it: the waiting tab.
+    ASSERT_EQ(symlink(paths[2].utf8_str().data(), m_dir.Path("link.txt").c_str()), 0);
+    for (const wxString& again : {paths[3], m_dir.WxPath("link.txt")}) {
+        const Vx_DocumentMatch match = m_frame->FindDocumentGroup(again);
+        EXPECT_EQ(match.kind, Vx_DocumentMatch::Kind::kOpen);
+        EXPECT_EQ(match.group, again == paths[3] ? 3 : 2);
+    }
+    for (int g = 1; g <= 3; ++g) EXPECT_TRUE(m_frame->GetGroup(g)->IsPending()) << g;
+
+    // Changed on disk while waiting: read as it is now, no question asked.
+    ASSERT_TRUE(WriteFileBytes(m_dir.Path("Straße.txt"), "changed ß\n"));
+    m_frame->ActivateDocument(1, 0);
+    PumpEvents();
+    EXPECT_EQ(CurrentPath(), paths[1]);
+    EXPECT_EQ(m_frame->GetCurrentEditor()->GetText(), wxString::FromUTF8("changed ß\n"));
+    EXPECT_FALSE(m_frame->GetCurrentEditor()->IsModified());
+    EXPECT_EQ(m_frame->GetTitle(), paths[1] + " - Vexmir");
+    EXPECT_TRUE(m_frame->GetCurrentEditor()->IsShownOnScreen());
+    Type(m_frame->GetCurrentEditor(), "typed ");
+    EXPECT_TRUE(m_frame->GetCurrentEditor()->GetText().StartsWith("typed changed"));
+
+    // Gone from disk while waiting: said when shown, and nothing else lost.
+    ASSERT_EQ(unlink(m_dir.Path("漢字.txt").c_str()), 0);
+    {
+        LogCapture log;
+        m_frame->ActivateDocument(3, 0);
+        PumpEvents();
+        EXPECT_TRUE(log.Contains("Cannot load this file"));
+    }
+    EXPECT_EQ(m_frame->GetGroupCount(), 5);
+
+    // Closed unread: no question, and into the history.
+    ASSERT_TRUE(m_frame->GetGroup(2)->IsPending());
+    ASSERT_TRUE(m_frame->CloseGroup(2, true));
+    EXPECT_EQ(m_frame->GetGroupCount(), 4);
+    EXPECT_EQ(m_frame->GetRecentFiles().GetEntry(0), paths[2]);
 }
 
 // A batch answers "is it open, which group shows its folder" from what was

@@ -1,6 +1,7 @@
 // Open files and caret positions kept across runs.
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
+#include "tabs/page_group.h"
 
 namespace vxtest {
 namespace {
@@ -45,6 +46,27 @@ TEST_F(SessionTest, TwoGroupsWithTheSecondSelectedComeBackWithItActive) {
     EXPECT_EQ(m_frame->GetTitle(), b + " - Vexmir");
     // The file browser shows the current document's folder.
     EXPECT_EQ(m_frame->GetFileListDirectory(), wxString::FromUTF8(m_dir.Path()));
+}
+
+// A restored session reads only the file it shows; quitting before the
+// others were ever shown keeps them all, in order, with the same active one.
+TEST_F(SessionTest, FilesNeverShownStayInTheSession) {
+    CreateFrame();
+    const wxString a = File("á.txt"), b = File("б.txt"), c = File("ç.txt"), d = File("😀.txt");
+    for (const wxString& path : {a, b, c, d}) m_frame->OpenFile(path, true);
+    m_frame->ActivateDocument(2, 0);
+    Restart();
+    ASSERT_EQ(m_frame->GetGroupCount(), 4);
+    EXPECT_EQ(CurrentPath(), c);
+    EXPECT_TRUE(m_frame->GetGroup(1)->IsPending());
+    EXPECT_TRUE(m_frame->GetGroup(3)->IsPending());
+    const wxArrayString before = Values("File");
+    Restart();
+    EXPECT_EQ(Values("File"), before);
+    EXPECT_EQ(Values("ActiveFile"), wxArrayString(1, &c));
+    ASSERT_EQ(m_frame->GetGroupCount(), 4);
+    const wxString order[] = {a, b, c, d};
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(m_frame->GetGroup(g)->GetDocumentPath(0), order[g]);
 }
 
 TEST_F(SessionTest, GroupsKeepTheirTabOrderAndActiveDocument) {

@@ -3,6 +3,7 @@
 // arts, and the output notebook's tabs drawn at the bottom.
 #include "tabs/tab_art.h"
 
+#include <wx/artprov.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/wx.h>
@@ -108,6 +109,51 @@ TEST_F(WindowListTest, WithPageGroupsGroupsAreSeparatedAndEachActiveDocumentChec
     control->GetArtProvider()->ShowDropDown(control, control->GetPages(), 1);
     EXPECT_EQ((std::vector<wxString>{"[x] a.txt", "-", "b.txt", "[x] c.txt", "-", "[x] d.txt"}), m_shown);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 0}}), m_activated);
+}
+
+// The notebook's art remembers the size of each tab it measured: the sizes
+// it gives are the toolkit art's for every caption and state, and a new
+// font or new flags are measured anew.
+TEST_F(WindowListTest, RememberedTabSizesAreTheMeasuredOnes) {
+    Vx_AuiDefaultTabArt art{Vx_WindowListHooks{}};
+    wxAuiGenericTabArt plain;
+    wxMemoryDC dc;
+    const wxBitmapBundle picture = wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_MENU);
+    auto check = [&](const char* when) {
+        for (const char* caption : {"a", "é.txt", "Straße und Weg.txt", "файл.txt", "漢字.txt", "😀", ""}) {
+            for (const bool active : {false, true}) {
+                for (const int close : {int(wxAUI_BUTTON_STATE_HIDDEN), int(wxAUI_BUTTON_STATE_NORMAL)}) {
+                    for (const bool withPicture : {false, true}) {
+                        const wxBitmapBundle& bitmap = withPicture ? picture : wxNullBitmap;
+                        const wxString text = wxString::FromUTF8(caption);
+                        int extent = -1, plainExtent = -2;
+                        // Asked twice: measured, then remembered.
+                        for (int round = 0; round < 2; ++round) {
+                            const wxSize size =
+                                art.GetTabSize(dc, m_notebook, text, bitmap, active, close, &extent);
+                            const wxSize expected =
+                                plain.GetTabSize(dc, m_notebook, text, bitmap, active, close, &plainExtent);
+                            EXPECT_EQ(size, expected) << when << " " << caption << " " << active << close;
+                            EXPECT_EQ(extent, plainExtent) << when << " " << caption;
+                        }
+                    }
+                }
+            }
+        }
+    };
+    check("first");
+    const wxFont big = wxFont(wxFontInfo(24).Bold());
+    for (wxAuiTabArt* each : std::initializer_list<wxAuiTabArt*>{&art, &plain}) {
+        each->SetNormalFont(big);
+        each->SetSelectedFont(big);
+        each->SetMeasuringFont(big);
+    }
+    check("bigger font");
+    art.SetFlags(wxAUI_NB_TAB_FIXED_WIDTH | wxAUI_NB_CLOSE_ON_ALL_TABS);
+    plain.SetFlags(wxAUI_NB_TAB_FIXED_WIDTH | wxAUI_NB_CLOSE_ON_ALL_TABS);
+    art.SetSizingInfo(wxSize(900, 30), 3, m_notebook);
+    plain.SetSizingInfo(wxSize(900, 30), 3, m_notebook);
+    check("fixed width");
 }
 
 TEST_F(WindowListTest, ListShowsModifiedDocumentsAndNamesWithAmpersands) {
