@@ -1,34 +1,36 @@
-// Command and window ids of the main window. Ids below 5100 are the toolkit's
-// standard ones (wxID_OPEN and so on); the program's own start at 5999.
+// Command and window ids of the main window: the toolkit's standard ids
+// (wxID_OPEN and so on) where a command is the standard one, the program's
+// own after the toolkit's range.
 #pragma once
+
+#include <wx/defs.h>
 
 namespace Vx_Cmd {
 enum : int {
     // The toolkit's standard ids, named for reading.
-    kOpen = 5000,
-    kClose = 5001,
-    kNew = 5002,
-    kSave = 5003,
-    kSaveAs = 5004,
-    kExit = 5006,
-    kUndo = 5007,
-    kRedo = 5008,
-    kPrint = 5010,
-    kPrintSetup = 5011,
-    kAbout = 5014,
-    kCloseAll = 5021,
-    kCut = 5031,
-    kCopy = 5032,
-    kPaste = 5033,
-    kFind = 5035,
-    kSelectAll = 5037,
-    kDelete = 5038,
-    kReplace = 5039,
-    kRecentFirst = 5051,
-    kRecentLast = 5059,
+    kOpen = wxID_OPEN,
+    kClose = wxID_CLOSE,
+    kNew = wxID_NEW,
+    kSave = wxID_SAVE,
+    kSaveAs = wxID_SAVEAS,
+    kExit = wxID_EXIT,
+    kUndo = wxID_UNDO,
+    kRedo = wxID_REDO,
+    kPrint = wxID_PRINT,
+    kPrintSetup = wxID_PRINT_SETUP,
+    kAbout = wxID_ABOUT,
+    kCloseAll = wxID_CLOSE_ALL,
+    kCut = wxID_CUT,
+    kCopy = wxID_COPY,
+    kPaste = wxID_PASTE,
+    kFind = wxID_FIND,
+    kSelectAll = wxID_SELECTALL,
+    kDelete = wxID_DELETE,
+    kReplace = wxID_REPLACE,
+    kRecentFirst = wxID_FILE1,
+    kRecentLast = wxID_FILE9,
 
     // Windows.
-    kMainToolBar = 5999,
     kStatusBar = 6000,
     kDocumentNotebook = 6001,
     kFileList = 6002,
@@ -139,23 +141,22 @@ enum : int {
     kSyntaxLast = 6991,
 
     kPreferences = 6992,
-    kReserved6993 = 6993,
-    kReserved6994 = 6994,
-    kReserved6995 = 6995,
-    kReserved6996 = 6996,
     kPreviousWindow = 6997,
     kNextWindow = 6998,
-
-    kDirectoryTree = 7000,
 
     // The keys of the main window's accelerator table, one id each.
     kCommandKeyFirst = 7100,
     kCommandKeyLast = 7199,
 
-    // Group strips: one id per group created in a run.
-    kStripFirst = 4380,
-    kStripLast = 4880,
+    kMainToolBar = 7201,
+    // Every group strip: its events say which strip they come from.
+    kGroupStrip = 7202,
+    // Not 7000: the folder control numbers its own tree so.
+    kDirectoryTree = 7203,
 };
+
+static_assert(static_cast<int>(kStatusBar) > static_cast<int>(wxID_HIGHEST),
+              "the program's own ids follow the toolkit's");
 }  // namespace Vx_Cmd
 
 // Capacity of the recent files, encoding and syntax histories.

@@ -90,7 +90,7 @@ wxIcon ProgramIcon() {
 
 Vx_MainFrame::Vx_MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                            const wxSize& size, long style)
-    : wxFrame(parent, id, title, position, size, style), m_nextStripId(Vx_Cmd::kStripFirst) {
+    : wxFrame(parent, id, title, position, size, style) {
     s_mainFrame = this;
     // Without a saved placement the toolkit's default size is too small for
     // an editor with its panes.

@@ -465,7 +465,6 @@ private:
     bool m_checkingClipboard = false;
     bool m_wasActive = false;
     bool m_pageGroups = false;
-    int m_nextStripId;
     bool m_closing = false;
     Vx_SearchInFilesOutput* m_runningSearch = nullptr;
     // Non-zero while a batch of files opens: activating a document then only

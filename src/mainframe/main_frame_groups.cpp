@@ -115,13 +115,13 @@ int Vx_MainFrame::NewDocument(const wxString& name) {
     // Made in its group's panel: moving a window out of the notebook's many
     // children costs a walk over them.
     // A batch shows its last group when it ends: the others stay hidden.
-    auto* group = new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups, m_openBatch > 0);
+    auto* group = new Vx_PageGroup(m_notebook, Vx_Cmd::kGroupStrip, m_pageGroups, m_openBatch > 0);
     return AddGroup(group, CreateEditor(group, name));
 }
 
 int Vx_MainFrame::NewGroup(Vx_Edit* editor) {
     wxWindowUpdateLocker lock(m_notebook);
-    return AddGroup(new Vx_PageGroup(m_notebook, m_nextStripId++, m_pageGroups), editor);
+    return AddGroup(new Vx_PageGroup(m_notebook, Vx_Cmd::kGroupStrip, m_pageGroups), editor);
 }
 
 int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {

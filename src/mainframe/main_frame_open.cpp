@@ -16,6 +16,7 @@
 #include "config/file_name.h"
 #include "config/history_list.h"
 #include "editor/edit.h"
+#include "mainframe/command_ids.h"
 #include "mainframe/main_frame.h"
 #include "mainframe/open_dialog_filters.h"
 #include "mainframe/open_position.h"
@@ -125,7 +126,7 @@ void Vx_MainFrame::AddPendingFile(const wxString& path, const wxString& name) {
     file->identified = ReadFileIdentity(path, file->device, file->inode);
     const wxString caption = file->caption;
     auto* group = new Vx_PageGroup(
-        m_notebook, m_nextStripId++, m_pageGroups, std::move(file),
+        m_notebook, Vx_Cmd::kGroupStrip, m_pageGroups, std::move(file),
         [this](Vx_PageGroup& pending, const Vx_PendingFile& read) { LoadPendingFile(pending, read.path); });
     m_notebook->AddPage(group, caption, false, wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_MENU));
     const int index = GetGroupCount() - 1;

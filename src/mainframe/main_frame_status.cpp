@@ -34,10 +34,10 @@ void Vx_MainFrame::BindCommandState() {
     auto bind = [this](int first, int last) {
         Bind(wxEVT_UPDATE_UI, &Vx_MainFrame::OnUpdateCommand, this, first, last);
     };
-    for (int id : {kClose,      kSaveAs,    kPrint,        kCloseAll,     kClosePage,      kSearchCombo,
-                   kFind,       kReplace,   kReserved6995, kReserved6996, kSave,           kSaveAll,
-                   kRecentMenu, kReload,    kUndo,         kRedo,         kPaste,          kCut,
-                   kCopy,       kSelectAll, kDelete,       kReadOnly,     kPreviousWindow, kNextWindow})
+    for (int id :
+         {kClose, kSaveAs,    kPrint,      kCloseAll, kClosePage,      kSearchCombo, kFind,  kReplace,
+          kSave,  kSaveAll,   kRecentMenu, kReload,   kUndo,           kRedo,        kPaste, kCut,
+          kCopy,  kSelectAll, kDelete,     kReadOnly, kPreviousWindow, kNextWindow})
         bind(id, id);
     bind(kDeleteLine, kSpacesToTabs);
     bind(kDuplicateLine, kTrimTrailing);

@@ -35,7 +35,7 @@ public:
         kNotebook = 10052,
         kAll = 10078,
         kSingleInstance = 10057,
-        kShellMenu = 5105,
+        kShellMenu = 10105,
         kReloadFiles = 10050,
         kTrimOnSave = 10007,
         kPageGroups = 10000,

@@ -13,10 +13,10 @@ Vx_SearchInFilesOutput::Vx_SearchInFilesOutput(wxWindow* parent, wxWindowID id, 
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_SUNKEN),
       m_opener(opener),
       m_history(history),
-      m_timer(this, kTimerId) {
+      m_timer(this) {
     SetMinSize(wxSize(100, 100));
     ResetColumns();
-    Bind(wxEVT_TIMER, &Vx_SearchInFilesOutput::OnTimer, this, kTimerId);
+    Bind(wxEVT_TIMER, &Vx_SearchInFilesOutput::OnTimer, this, m_timer.GetId());
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &Vx_SearchInFilesOutput::OnItemActivated, this);
 }
 

@@ -40,7 +40,6 @@ public:
 
 class Vx_SearchInFilesOutput : public wxListCtrl, public Vx_SearchInFiles, public Vx_HandlerNotify {
 public:
-    static constexpr int kTimerId = 5999;
     static constexpr int kTimerPeriodMs = 100;
     // Hits taken from the queue at a time.
     static constexpr size_t kBatchHits = 5000;

@@ -1,7 +1,14 @@
 // The command table: menus, items, accelerators, kinds, popups, tool bars and
 // the generated encoding list.
 #include <wx/accel.h>
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/stockitem.h>
 #include <wx/toolbar.h>
 
 #include <map>
@@ -11,6 +18,7 @@
 #include "encodings/encoding_catalog.h"
 #include "frame_fixture.h"
 #include "mainframe/command_ids.h"
+#include "preferences/options_dialog.h"
 #include "syntax/syntax_theme_package.h"
 
 namespace vxtest {
@@ -183,6 +191,94 @@ TEST_F(CommandTableTest, PopupMenusAndToolBars) {
     ASSERT_TRUE(search);
     EXPECT_EQ(search->GetToolsCount(), 5u);
     EXPECT_EQ(search->GetToolByPos(0)->GetControl()->GetId(), Vx_Cmd::kSearchCombo);
+}
+
+}  // namespace
+}  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// A toolkit id with a standard meaning (those without a stock label too).
+bool IsStandardId(int id) {
+    return wxIsStockID(id) || id == wxID_CLOSE_ALL || id == wxID_REPLACE_ALL ||
+           (id >= wxID_FILE1 && id <= wxID_FILE9);
+}
+
+// Every window under the top window, itself included.
+void CollectWindows(wxWindow* window, std::vector<wxWindow*>& windows) {
+    windows.push_back(window);
+    for (wxWindow* child : window->GetChildren()) CollectWindows(child, windows);
+}
+
+// Ids of the toolkit's range are the toolkit's: a command takes one only
+// for its standard meaning, and windows the program makes take none (the
+// options dialog's shell-menu button once had the id of every static text,
+// the output's timer the id of the tool bar). Windows the program makes
+// never share an id with another window or with a command, except the group
+// strips, which share theirs.
+TEST_F(CommandTableTest, IdsOfCommandsAndWindowsNeverCollide) {
+    g_config->SetPath("/GroupTAB").WriteBool("yes", true);
+    CreateFrame();
+    m_frame->OpenFile(File("one/a.txt"), true);
+    m_frame->OpenFile(File("two/b.txt"), true);
+    m_frame->GetFindDialog();
+    PumpEvents();
+
+    std::vector<wxMenuItem*> items;
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) CollectItems(bar->GetMenu(i), items);
+    std::map<int, wxString> commands;
+    for (wxMenuItem* item : items) {
+        const int id = item->GetId();
+        commands[id] = item->GetItemLabelText();
+        if (id >= wxID_LOWEST && id <= wxID_HIGHEST) {
+            EXPECT_TRUE(IsStandardId(id)) << item->GetItemLabelText() << " " << id;
+        }
+    }
+
+    // Our windows: those with an id given, other than the toolkit's own
+    // (the notebooks' tab controls number theirs from within its range) and
+    // the labels, which all share the toolkit's id for labels.
+    auto ownWindows = [](wxWindow* top) {
+        std::vector<wxWindow*> all, own;
+        CollectWindows(top, all);
+        for (wxWindow* window : all) {
+            const bool label = wxDynamicCast(window, wxStaticText) || wxDynamicCast(window, wxStaticBox) ||
+                               wxDynamicCast(window, wxStaticLine) || wxDynamicCast(window, wxStaticBitmap);
+            if (window->GetId() == wxID_STATIC && label) continue;
+            // Stock buttons of dialogs (Find, Replace, OK) keep their meaning
+            // in their dialog, whose events stay inside it.
+            if (IsStandardId(window->GetId()) && wxDynamicCast(window, wxButton)) continue;
+            if (window->GetId() >= 0 && !wxDynamicCast(window, wxAuiTabCtrl)) own.push_back(window);
+        }
+        return own;
+    };
+    std::map<int, wxString> windows;
+    int strips = 0;
+    for (wxWindow* window : ownWindows(m_frame)) {
+        const int id = window->GetId();
+        const wxString name = window->GetClassInfo()->GetClassName();
+        if (id == Vx_Cmd::kGroupStrip) {
+            ++strips;
+            continue;
+        }
+        EXPECT_TRUE(id > wxID_HIGHEST || (id == m_frame->GetId() && window == m_frame)) << name << " " << id;
+        EXPECT_TRUE(windows.emplace(id, name).second) << name << " shares " << id << " with " << windows[id];
+        EXPECT_EQ(commands.count(id), 0u) << name << " has the id of " << commands[id];
+    }
+    EXPECT_EQ(strips, 2);
+
+    Vx_VexmirOptionsDlg dialog(m_frame);
+    std::map<int, wxString> dialogIds;
+    for (wxWindow* window : ownWindows(&dialog)) {
+        const int id = window->GetId();
+        const wxString name = window->GetClassInfo()->GetClassName();
+        if (window == &dialog) continue;
+        EXPECT_FALSE(id >= wxID_LOWEST && id <= wxID_HIGHEST) << name << " " << id;
+        EXPECT_TRUE(dialogIds.emplace(id, name).second)
+            << name << " shares " << id << " with " << dialogIds[id];
+    }
 }
 
 }  // namespace
