@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/translation.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
@@ -16,6 +17,7 @@
 #include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/instance_channel.h"
+#include "app/message_catalogs.h"
 #include "app/terminate_signal.h"
 #include "app/toolkit_environment.h"
 #include "app/window_placement.h"
@@ -27,10 +29,6 @@
 #include "mainframe/main_frame.h"
 #include "searchinfiles/search_in_files.h"
 #include "syntax/syntax_theme_package.h"
-
-#ifndef VX_INSTALL_LOCALEDIR
-#define VX_INSTALL_LOCALEDIR "/usr/share/locale"
-#endif
 
 bool g_handedOff = false;
 
@@ -196,12 +194,24 @@ void Vx_App::SetUpLocale() {
         const wxLanguageInfo* info = wxLocale::FindLanguageInfo(languageName);
         if (info) language = info->Language;
     }
+    AddCatalogLookupPaths();
     auto locale = std::make_unique<wxLocale>();
-    bool ok = locale->Init(language, wxLOCALE_LOAD_DEFAULT);
-    wxLocale::AddCatalogLookupPathPrefix("./language/");
-    wxLocale::AddCatalogLookupPathPrefix(GetAppDir() + "language/");
-    wxLocale::AddCatalogLookupPathPrefix(VX_INSTALL_LOCALEDIR);
-    if (ok && locale->AddCatalog(g_appName)) m_locale = std::move(locale);
+    if (!locale->Init(language, wxLOCALE_DONT_LOAD_DEFAULT)) return;
+    wxTranslations* translations = wxTranslations::Get();
+    if (!translations) return;
+    // The locale names one language. Without a language setting, GNU's
+    // LANGUAGE list ranks the languages the user reads (it counts outside
+    // the C locale, and MessagesAreEnglish sent that one away): the first
+    // of them with a catalogue is taken, then the locale's own.
+    const char* list = std::getenv("LANGUAGE");
+    if (languageName.empty() && list && *list) {
+        const wxString listed = FirstListedLanguage(wxString::FromUTF8(list),
+                                                    translations->GetAvailableTranslations(kProgramCatalog));
+        if (!listed.empty()) translations->SetLanguage(listed);
+    }
+    // The toolkit's catalogue (wxstd: stock buttons, its own dialogs) too.
+    translations->AddStdCatalog();
+    if (AddProgramCatalog(*locale)) m_locale = std::move(locale);
 }
 
 Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {

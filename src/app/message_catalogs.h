@@ -1,0 +1,23 @@
+// Where the program's message catalogues are found and which language a
+// LANGUAGE list chooses.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class wxLocale;
+
+// The name of the program's message catalogue (vexmir.mo).
+inline constexpr char kProgramCatalog[] = "vexmir";
+// Where message catalogues are looked for: ./language/ and language/ beside
+// the executable, the build tree's share/locale beside the executable, the
+// installation's share/locale. Adds them once.
+void AddCatalogLookupPaths();
+// The first language of a LANGUAGE list ("fr_CA:fr:de") that the program
+// reads in: one with a catalogue (the entry itself, else its language
+// without the country; codeset and modifier left out), or "en" for English,
+// which needs none. Empty when the list names none of them.
+wxString FirstListedLanguage(const wxString& list, const wxArrayString& available);
+// Adds the program's catalogue to the locale; false when it has none for
+// the locale's language.
+bool AddProgramCatalog(wxLocale& locale);
