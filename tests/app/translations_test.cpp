@@ -103,13 +103,15 @@ void ExpectUniqueMnemonics(wxMenu* menu, const wxString& where) {
 void ExpectNothingClipped(wxWindow* window, const wxString& where) {
     for (wxWindow* child : window->GetChildren()) {
         if (!child->IsShown()) continue;
-        const wxString name = where + " > " + (child->GetLabel().empty() ? wxString(child->GetClassInfo()->GetClassName())
-                                                                       : child->GetLabel());
+        const wxString name =
+            where + " > " +
+            (child->GetLabel().empty() ? wxString(child->GetClassInfo()->GetClassName()) : child->GetLabel());
         if (wxDynamicCast(child, wxControl) && !wxDynamicCast(child, wxNotebook)) {
             const wxSize best = child->GetBestSize();
             const wxSize size = child->GetSize();
             EXPECT_TRUE(best.x <= size.x && best.y <= size.y)
-                << name.utf8_str() << ": needs " << best.x << "x" << best.y << ", has " << size.x << "x" << size.y;
+                << name.utf8_str() << ": needs " << best.x << "x" << best.y << ", has " << size.x << "x"
+                << size.y;
         }
         // A notebook places its pages below its tabs itself.
         if (!wxDynamicCast(window, wxNotebook)) {
@@ -160,7 +162,8 @@ TEST_F(TranslationsTest, EveryLanguageHasItsMenusWithUniqueMnemonicsAndTheEnglis
             const wxUniChar key = Mnemonic(title);
             EXPECT_NE(key, wxUniChar(0)) << title.utf8_str() << " has no mnemonic";
             auto [it, added] = titleKeys.emplace(key, title);
-            EXPECT_TRUE(added) << "menu bar: \"" << title.utf8_str() << "\" and \"" << it->second.utf8_str() << "\"";
+            EXPECT_TRUE(added) << "menu bar: \"" << title.utf8_str() << "\" and \"" << it->second.utf8_str()
+                               << "\"";
             ExpectUniqueMnemonics(bar->GetMenu(i), title);
         }
         // The same items, their texts from the catalogue, every shortcut
