@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/message_catalogs.h"
+#include "find/find_replace_dlg.h"
 #include "mainframe/command_ids.h"
 #include "mainframe/frame_fixture.h"
 #include "preferences/options_dialog.h"
@@ -97,10 +98,9 @@ void ExpectUniqueMnemonics(wxMenu* menu, const wxString& where) {
     }
 }
 
-// Failures for each control of the window (and of its children) that is
-// given less room than its content needs, or that stands outside its
-// parent.
-void ExpectNothingClipped(wxWindow* window, const wxString& where) {
+// Each control of the window (and of its children) that is given less room
+// than its content needs, or that stands outside its parent.
+void FindClipped(wxWindow* window, const wxString& where, std::vector<std::string>& problems) {
     for (wxWindow* child : window->GetChildren()) {
         if (!child->IsShown()) continue;
         const wxString name =
@@ -109,18 +109,32 @@ void ExpectNothingClipped(wxWindow* window, const wxString& where) {
         if (wxDynamicCast(child, wxControl) && !wxDynamicCast(child, wxNotebook)) {
             const wxSize best = child->GetBestSize();
             const wxSize size = child->GetSize();
-            EXPECT_TRUE(best.x <= size.x && best.y <= size.y)
-                << name.utf8_str() << ": needs " << best.x << "x" << best.y << ", has " << size.x << "x"
-                << size.y;
+            if (best.x > size.x || best.y > size.y) {
+                problems.push_back(Utf8(name) + ": needs " + std::to_string(best.x) + "x" +
+                                   std::to_string(best.y) + ", has " + std::to_string(size.x) + "x" +
+                                   std::to_string(size.y));
+            }
         }
         // A notebook places its pages below its tabs itself.
         if (!wxDynamicCast(window, wxNotebook)) {
             const wxRect inParent(child->GetPosition(), child->GetSize());
-            EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(inParent))
-                << name.utf8_str() << " stands outside its parent";
+            if (!wxRect(window->GetClientSize()).Contains(inParent))
+                problems.push_back(Utf8(name) + " stands outside its parent");
         }
-        ExpectNothingClipped(child, name);
+        FindClipped(child, name, problems);
     }
+}
+
+// Failures for what is clipped in the window once its layout has settled
+// (the toolkit sizes a window shown or a page selected a moment later).
+void ExpectNothingClipped(wxWindow* window, const wxString& where) {
+    std::vector<std::string> problems;
+    PumpUntil([&] {
+        problems.clear();
+        FindClipped(window, where, problems);
+        return problems.empty();
+    });
+    for (const std::string& problem : problems) ADD_FAILURE() << problem;
 }
 
 class TranslationsTest : public FrameTest {
@@ -222,6 +236,33 @@ TEST_F(TranslationsTest, NoControlOfThePreferencesIsCutOff) {
         if (std::string(language) != "en") {
             EXPECT_NE(title, "Preferences");
         }
+        DestroyFrame();
+    }
+}
+
+// The find dialog, on each of its pages (find, replace, find in files).
+TEST_F(TranslationsTest, NoControlOfTheFindDialogIsCutOff) {
+    std::map<int, wxString> englishTitles;
+    for (const char* language : {"en", "de", "ja", "zh_CN", "ru", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        Translated translated(language);
+        CreateFrame();
+        Vx_FindReplaceDlg* dialog = m_frame->GetFindDialog();
+        ASSERT_TRUE(dialog);
+        for (Vx_FindPage page : {Vx_FindPage::kFind, Vx_FindPage::kReplace, Vx_FindPage::kFiles}) {
+            SCOPED_TRACE(static_cast<int>(page));
+            dialog->SelectPage(page);
+            dialog->Show();
+            PumpEvents();
+            // The page in the language: its title is not the English one.
+            wxString& english = englishTitles[static_cast<int>(page)];
+            if (english.empty())
+                english = dialog->GetTitle();
+            else
+                EXPECT_NE(Utf8(dialog->GetTitle()), Utf8(english));
+            ExpectNothingClipped(dialog, dialog->GetTitle());
+        }
+        dialog->Hide();
         DestroyFrame();
     }
 }
