@@ -6,7 +6,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
-#include <wx/translation.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
@@ -43,27 +42,6 @@ constexpr int kHandOffTimeoutMs = 5000;
 constexpr int kSearchExitWaitMs = 1000;
 
 std::unique_ptr<Vx_Config> g_configOwner;
-
-// Whether the environment asks for messages in English, read as the C
-// library reads it: the first of LC_ALL, LC_MESSAGES and LANG that is set;
-// none, C and POSIX are English; GNU's LANGUAGE list counts only outside
-// the C locale.
-bool MessagesAreEnglish() {
-    const char* locale = nullptr;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = std::getenv(name);
-        if (locale && *locale) break;
-        locale = nullptr;
-    }
-    const wxString value = locale ? wxString::FromUTF8(locale) : wxString("C");
-    if (value == "C" || value == "POSIX" || value.StartsWith("C.")) return true;
-    const auto isEnglish = [](const wxString& name) {
-        return name.StartsWith("en") && (name.length() == 2 || wxStrchr(wxT("_.@"), name[2]));
-    };
-    if (!isEnglish(value)) return false;
-    const char* list = std::getenv("LANGUAGE");
-    return !list || !*list || isEnglish(wxString::FromUTF8(list).BeforeFirst(':'));
-}
 
 // Counts the modal dialogs that are up: message boxes, questions, file
 // dialogs. Each runs in a function that is still waiting for its answer, and
@@ -183,35 +161,8 @@ void Vx_App::InstallTerminationHandling() {
 
 void Vx_App::SetUpLocale() {
     wxLogNull noLog;
-    wxString languageName = Vx_ConfigPath(*g_config, "/Application")->ReadString("language", wxString());
-    // The program's own texts are English: an English user needs no
-    // catalogue, and looking for one (and for the toolkit's, and building
-    // the toolkit's table of languages to do so) costs milliseconds at
-    // every start.
-    if (languageName.empty() ? MessagesAreEnglish() : languageName.Lower().StartsWith("en")) return;
-    int language = wxLANGUAGE_DEFAULT;
-    if (!languageName.empty()) {
-        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(languageName);
-        if (info) language = info->Language;
-    }
-    AddCatalogLookupPaths();
-    auto locale = std::make_unique<wxLocale>();
-    if (!locale->Init(language, wxLOCALE_DONT_LOAD_DEFAULT)) return;
-    wxTranslations* translations = wxTranslations::Get();
-    if (!translations) return;
-    // The locale names one language. Without a language setting, GNU's
-    // LANGUAGE list ranks the languages the user reads (it counts outside
-    // the C locale, and MessagesAreEnglish sent that one away): the first
-    // of them with a catalogue is taken, then the locale's own.
-    const char* list = std::getenv("LANGUAGE");
-    if (languageName.empty() && list && *list) {
-        const wxString listed = FirstListedLanguage(wxString::FromUTF8(list),
-                                                    translations->GetAvailableTranslations(kProgramCatalog));
-        if (!listed.empty()) translations->SetLanguage(listed);
-    }
-    // The toolkit's catalogue (wxstd: stock buttons, its own dialogs) too.
-    translations->AddStdCatalog();
-    if (AddProgramCatalog(*locale)) m_locale = std::move(locale);
+    m_locale =
+        SetUpMessageCatalogs(Vx_ConfigPath(*g_config, "/Application")->ReadString("language", wxString()));
 }
 
 Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {

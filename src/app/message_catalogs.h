@@ -5,6 +5,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class wxLocale;
 
 // The name of the program's message catalogue (vexmir.mo).
@@ -21,3 +23,11 @@ wxString FirstListedLanguage(const wxString& list, const wxArrayString& availabl
 // Adds the program's catalogue to the locale; false when it has none for
 // the locale's language.
 bool AddProgramCatalog(wxLocale& locale);
+// The locale and translations of the window's texts: for the language
+// setting (a name such as "de" or "French"), or when it is empty for the
+// environment (LANGUAGE before LC_ALL, LC_MESSAGES and LANG). The program's
+// catalogue and the toolkit's (wxstd) are loaded. Null, with nothing looked
+// up, when the language is English (C and POSIX included); null too when
+// the locale cannot be set or the program has no catalogue for it (the
+// window then stays in English).
+std::unique_ptr<wxLocale> SetUpMessageCatalogs(const wxString& languageName);
