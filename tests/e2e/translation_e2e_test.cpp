@@ -27,8 +27,8 @@ TEST(TranslationEndToEnd, TheMenuBarAndPreferencesReadTheLanguageTheEnvironmentC
         const char* menuKey;   // the Tools menu's mnemonic in that language
         const char* title;     // the Preferences dialog's title
     } cases[] = {
-        {"de", "de_DE.UTF-8", "alt+x", "Einstellungen"},  // E&xtras
-        {"", "de_DE.UTF-8", "alt+x", "Einstellungen"},    // the locale alone
+        {"de", "de_DE.UTF-8", "alt+x", "Einstellungen"},   // E&xtras
+        {"", "de_DE.UTF-8", "alt+x", "Einstellungen"},     // the locale alone
         {"fr:de", "de_DE.UTF-8", "alt+u", "Préférences"},  // O&utils: the list before the locale
         {"ja", "en_US.UTF-8", "alt+t", "設定"},            // ツール(&T)
         {"en:de", "de_DE.UTF-8", "alt+t", "Preferences"},  // English first: no catalogue
