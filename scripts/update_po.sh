@@ -22,7 +22,8 @@ sources=$(mktemp)
 log=$(mktemp)
 trap 'rm -f "$sources" "$log"' EXIT
 find src -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$sources"
-xgettext --from-code=UTF-8 --language=C++ "${keywords[@]}" --add-comments=TRANSLATORS: \
+# References name the file only: moving code does not change the catalogues.
+xgettext --from-code=UTF-8 --language=C++ "${keywords[@]}" --add-comments=TRANSLATORS: --add-location=file \
     --package-name=vexmir --package-version="$version" --msgid-bugs-address= \
     --files-from="$sources" --output="$template" 2>"$log" || { cat "$log" >&2; exit 1; }
 # The project has no address for reports on its texts: xgettext's reminder
@@ -31,5 +32,5 @@ grep -v -e 'msgid-bugs-address' -e 'Makevars' -e 'MSGID_BUGS_ADDRESS' -e 'specif
 [ $merge -eq 1 ] || exit 0
 while read -r lang; do
     [ -n "$lang" ] || continue
-    msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$lang.po" "$template"
+    msgmerge --quiet --update --backup=none --no-fuzzy-matching --add-location=file "po/$lang.po" "$template"
 done <po/LINGUAS

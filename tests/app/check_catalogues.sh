@@ -15,9 +15,10 @@ fail() {
 }
 
 "$root/scripts/update_po.sh" --template "$work/current.pot" || exit 1
-# Everything but the creation date agrees with the committed template.
-if ! diff <(grep -v '^"POT-Creation-Date' "$root/po/vexmir.pot") \
-          <(grep -v '^"POT-Creation-Date' "$work/current.pot") >"$work/pot.diff"; then
+# The committed template holds the texts the sources give (where in the
+# files they stand does not matter).
+texts() { msgcat --no-location --sort-output --no-wrap "$1" | grep -v '^"POT-Creation-Date'; }
+if ! diff <(texts "$root/po/vexmir.pot") <(texts "$work/current.pot") >"$work/pot.diff"; then
     fail "po/vexmir.pot is not the one the sources give (run scripts/update_po.sh):"
     head -20 "$work/pot.diff" >&2
 fi
