@@ -11,6 +11,12 @@ packages=(
   clang libclang-rt-dev clang-format
   desktop-file-utils libglib2.0-bin
   locales
+  # Translations, desktop data, the manual page and the Debian package:
+  # catalogues compiled and checked, metainfo validated, the manual page
+  # linted (mandoc, groff through man-db) and read with man, icons rendered
+  # from the SVG, CJK fonts for the layout tests, the toolkit's own
+  # catalogues.
+  gettext appstream mandoc man-db librsvg2-bin fonts-noto-cjk dpkg-dev file wx3.2-i18n
 )
 
 # Locales the tests start the program under (text rules must not change

@@ -16,6 +16,7 @@
 #include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/instance_channel.h"
+#include "app/message_catalogs.h"
 #include "app/terminate_signal.h"
 #include "app/toolkit_environment.h"
 #include "app/window_placement.h"
@@ -27,10 +28,6 @@
 #include "mainframe/main_frame.h"
 #include "searchinfiles/search_in_files.h"
 #include "syntax/syntax_theme_package.h"
-
-#ifndef VX_INSTALL_LOCALEDIR
-#define VX_INSTALL_LOCALEDIR "/usr/share/locale"
-#endif
 
 bool g_handedOff = false;
 
@@ -45,27 +42,6 @@ constexpr int kHandOffTimeoutMs = 5000;
 constexpr int kSearchExitWaitMs = 1000;
 
 std::unique_ptr<Vx_Config> g_configOwner;
-
-// Whether the environment asks for messages in English, read as the C
-// library reads it: the first of LC_ALL, LC_MESSAGES and LANG that is set;
-// none, C and POSIX are English; GNU's LANGUAGE list counts only outside
-// the C locale.
-bool MessagesAreEnglish() {
-    const char* locale = nullptr;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = std::getenv(name);
-        if (locale && *locale) break;
-        locale = nullptr;
-    }
-    const wxString value = locale ? wxString::FromUTF8(locale) : wxString("C");
-    if (value == "C" || value == "POSIX" || value.StartsWith("C.")) return true;
-    const auto isEnglish = [](const wxString& name) {
-        return name.StartsWith("en") && (name.length() == 2 || wxStrchr(wxT("_.@"), name[2]));
-    };
-    if (!isEnglish(value)) return false;
-    const char* list = std::getenv("LANGUAGE");
-    return !list || !*list || isEnglish(wxString::FromUTF8(list).BeforeFirst(':'));
-}
 
 // Counts the modal dialogs that are up: message boxes, questions, file
 // dialogs. Each runs in a function that is still waiting for its answer, and
@@ -185,23 +161,8 @@ void Vx_App::InstallTerminationHandling() {
 
 void Vx_App::SetUpLocale() {
     wxLogNull noLog;
-    wxString languageName = Vx_ConfigPath(*g_config, "/Application")->ReadString("language", wxString());
-    // The program's own texts are English: an English user needs no
-    // catalogue, and looking for one (and for the toolkit's, and building
-    // the toolkit's table of languages to do so) costs milliseconds at
-    // every start.
-    if (languageName.empty() ? MessagesAreEnglish() : languageName.Lower().StartsWith("en")) return;
-    int language = wxLANGUAGE_DEFAULT;
-    if (!languageName.empty()) {
-        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(languageName);
-        if (info) language = info->Language;
-    }
-    auto locale = std::make_unique<wxLocale>();
-    bool ok = locale->Init(language, wxLOCALE_LOAD_DEFAULT);
-    wxLocale::AddCatalogLookupPathPrefix("./language/");
-    wxLocale::AddCatalogLookupPathPrefix(GetAppDir() + "language/");
-    wxLocale::AddCatalogLookupPathPrefix(VX_INSTALL_LOCALEDIR);
-    if (ok && locale->AddCatalog(g_appName)) m_locale = std::move(locale);
+    m_locale =
+        SetUpMessageCatalogs(Vx_ConfigPath(*g_config, "/Application")->ReadString("language", wxString()));
 }
 
 Vx_MainFrame* Vx_App::CreateMainFrame(const wxArrayString& files) {

@@ -227,7 +227,9 @@ void Vx_MainFrame::OnFormatCommand(wxCommandEvent& event) {
     using namespace Vx_Cmd;
     const int id = event.GetId();
     if (id == kAbout) {
-        wxMessageBox(_("Vexmir Version 1.0"), _("About Vexmir"), wxOK | wxCENTRE, this);
+        // The version is the build's own, the one --version prints.
+        wxMessageBox(wxString::Format(_("Vexmir Version %s"), VX_VERSION), _("About Vexmir"), wxOK | wxCENTRE,
+                     this);
         return;
     }
     if (id == kReloadMode) {

@@ -277,7 +277,8 @@ TEST_F(EditorCommandsTest, AboutNamesTheProgramAndItsVersion) {
     wxArrayString asked;
     wxTEST_DIALOG(m_frame->RunCommand(kAbout), RecordedAnswer(wxID_OK, &asked));
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Vexmir Version 1.0");
+    // The build's version, as --version prints it.
+    EXPECT_EQ(asked[0], "Vexmir Version " VX_VERSION);
 }
 
 // The window list of the document notebook lists every document of every

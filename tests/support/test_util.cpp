@@ -239,6 +239,10 @@ bool VexmirProcess::Start(const std::vector<std::string>& args) {
         setenv("XDG_DATA_HOME", (m_home + "/.local/share").c_str(), 1);
         setenv("VEXMIR_SETTINGS", m_settings.c_str(), 1);
         setenv("NO_AT_BRIDGE", "1", 1);
+        // The window's texts in English, whatever language the test run's
+        // environment names (the tests look for English titles), unless
+        // the test sets LANGUAGE itself.
+        setenv("LANGUAGE", "en", 1);
         for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
         if (!m_workingDir.empty() && ::chdir(m_workingDir.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
