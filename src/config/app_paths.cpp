@@ -45,11 +45,18 @@ wxString GetSettingsFileName() {
         name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
         return name.GetFullPath();
     }
-    wxString appDir = GetAppDir();
-    if (::access(appDir.fn_str(), W_OK) == 0) return appDir + g_appName + ".xml";
+    const wxString portable = PortableSettingsFile(GetAppDir());
+    if (!portable.empty()) return portable;
     wxString folder = XdgHome("XDG_CONFIG_HOME", "/.config") + "/vexmir";
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     return folder + "/" + g_appName + ".xml";
+}
+
+wxString PortableSettingsFile(const wxString& appDir) {
+    const wxString file = appDir + g_appName + ".xml";
+    if (::access(appDir.fn_str(), W_OK) != 0) return wxString();
+    if (wxFileName::DirExists(appDir + "data") || wxFileName::FileExists(file)) return file;
+    return wxString();
 }
 
 #ifndef VX_INSTALL_DATADIR

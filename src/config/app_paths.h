@@ -7,10 +7,15 @@
 
 // The executable's folder with a trailing separator; computed once.
 wxString GetAppDir();
-// The settings file: $VEXMIR_SETTINGS when set; else <appdir>/Vexmir.xml when
-// that folder is writable; else $XDG_CONFIG_HOME/vexmir/Vexmir.xml (the folder
+// The settings file: $VEXMIR_SETTINGS when set; else PortableSettingsFile of
+// the program's folder; else $XDG_CONFIG_HOME/vexmir/Vexmir.xml (the folder
 // is created).
 wxString GetSettingsFileName();
+// <appDir>/Vexmir.xml for a program used in place (a portable copy, the build
+// tree): its folder is writable and holds the program's data or a settings
+// file already. Empty for an installed program, whose folder (bin/) holds
+// neither, also when root may write there.
+wxString PortableSettingsFile(const wxString& appDir);
 // The folder of the shipped data: <appdir>/data when present (the build
 // tree), else the installation's share/vexmir, else empty.
 wxString GetDataDir();

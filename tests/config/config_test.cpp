@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "config/app_paths.h"
 #include "support/test_util.h"
 
 using vxtest::LogCapture;
@@ -415,3 +416,45 @@ TEST(ConfigFile, SettingsPathThatIsNoRegularFileIsLeftAlone) {
     ASSERT_EQ(::lstat(zeroLink.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
+
+namespace vxtest {
+namespace {
+
+// Settings beside the program only where it is used in place: an installed
+// program's folder (bin/, writable by root) never gets them.
+TEST(AppPaths, SettingsBesideTheProgramOnlyWhereItIsUsedInPlace) {
+    struct Case {
+        const char* what;
+        bool data, settings, writable, beside;
+    };
+    const Case cases[] = {
+        {"build tree or portable copy", true, false, true, true},
+        {"a settings file already there", false, true, true, true},
+        {"installed, run by root", false, false, true, false},
+        {"portable copy on read-only media", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string folder = dir.Path("bin ü");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        if (c.data) {
+            ASSERT_EQ(::mkdir((folder + "/data").c_str(), 0755), 0);
+        }
+        if (c.settings) {
+            ASSERT_TRUE(WriteFileBytes(folder + "/Vexmir.xml", "<Vexmir/>"));
+        }
+        if (!c.writable) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        }
+        const wxString appDir = wxString::FromUTF8(folder) + "/";
+        // root writes whatever the folder's mode: no read-only case then.
+        const bool writable = ::access(folder.c_str(), W_OK) == 0;
+        ::chmod(folder.c_str(), 0755);
+        if (writable != c.writable) continue;
+        EXPECT_EQ(PortableSettingsFile(appDir), c.beside ? appDir + "Vexmir.xml" : wxString());
+    }
+}
+
+}  // namespace
+}  // namespace vxtest
