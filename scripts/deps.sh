@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev libtinyxml-dev libuchardet-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-xkb-utils xkb-data
-  clang libclang-rt-dev clang-format
+  clang libclang-rt-dev clang-format clang-tidy
   desktop-file-utils libglib2.0-bin
   locales
   # Translations, desktop data, the manual page and the Debian package:

@@ -4,7 +4,7 @@
 # own), then the programs that need no display and the search in files once
 # more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Arguments go to the first ctest run (for example -R config); with arguments
-# the sanitizer run is left out.
+# clang-tidy and the sanitizer runs are left out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VX_BUILD_DIR:-$root/build}
@@ -15,6 +15,8 @@ status=0
 "$root/scripts/check_format.sh" || status=$?
 ctest --test-dir "$build" --output-on-failure --parallel 2 "$@" || status=$?
 [ $# -eq 0 ] || exit $status
+# Hidden virtuals, overrides not marked and their kin (.clang-tidy).
+"$root/scripts/tidy.sh" || status=$?
 
 cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=address,undefined \
     -DVX_BUILD_TESTS=ON -DVX_BUILD_BENCH=OFF >/dev/null

@@ -264,7 +264,7 @@ bool Vx_DirListCtrl::NeedsRefresh(const wxString& folder) const {
     return m_dirty || WithSeparator(folder) != m_folder;
 }
 
-bool Vx_DirListCtrl::IsShown(const wxString& name) const {
+bool Vx_DirListCtrl::PassesFilter(const wxString& name) const {
     if (m_currentFilter < 0 || m_currentExtensions.empty()) return true;
     const size_t dot = name.find_last_of('.');
     if (dot != wxString::npos && m_currentExtensions.Index(name.substr(dot + 1).Lower()) != wxNOT_FOUND)
@@ -314,7 +314,7 @@ void Vx_DirListCtrl::ShowFolder(const wxString& folder, int index, bool force) {
     m_rows.clear();
     m_rows.reserve(m_fileNames.size());
     for (size_t i = 0; i < m_fileNames.size(); ++i)
-        if (IsShown(m_fileNames[i])) m_rows.push_back(static_cast<int>(i));
+        if (PassesFilter(m_fileNames[i])) m_rows.push_back(static_cast<int>(i));
     m_list->DeleteAllItems();
     m_list->SetItemCount(static_cast<long>(m_rows.size()));
     if (!m_rows.empty()) m_list->EnsureVisible(0);

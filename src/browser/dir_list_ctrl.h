@@ -132,7 +132,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);
     // Whether a file name passes the filter in use.
-    bool IsShown(const wxString& name) const;
+    bool PassesFilter(const wxString& name) const;
     void FitColumn();
 
     wxListCtrl* m_list;

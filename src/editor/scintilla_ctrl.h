@@ -59,7 +59,7 @@ public:
     // --- state asked for by the rest of the program ---
     const wxString& GetFilePath() const { return m_filePath; }
     // A text change since the save point, or a changed encoding/BOM choice.
-    bool IsModified() const;
+    bool IsModified() const override;
     bool IsReadOnly() const { return GetReadOnly(); }
     // The loaded text has a line too long for the component to edit at a
     // usable speed: it stays read-only.
@@ -325,7 +325,8 @@ private:
     void StyleEndAheadOfPaint(int modificationType);
     // SaveTextToFile of the whole text (strict: refuse what the encoding
     // cannot hold).
-    SaveTextResult WriteText(const wxString& path, const wxString& encodingName, bool writeBom, bool strict);
+    SaveTextResult WriteTextFile(const wxString& path, const wxString& encodingName, bool writeBom,
+                                 bool strict);
     // What a successful save changes: the path, the file state, the save point.
     void SavedAs(const wxString& path, bool chooseSyntax);
 

@@ -217,8 +217,8 @@ void Vx_ScintillaCtrl::ReloadFile(const wxString& encodingName) {
 // ---------------------------------------------------------------------------
 // Saving
 
-SaveTextResult Vx_ScintillaCtrl::WriteText(const wxString& path, const wxString& encodingName, bool writeBom,
-                                           bool strict) {
+SaveTextResult Vx_ScintillaCtrl::WriteTextFile(const wxString& path, const wxString& encodingName,
+                                               bool writeBom, bool strict) {
     const char* text = GetCharacterPointer();
     const size_t length = static_cast<size_t>(GetLength());
     SaveTextDetails details;
@@ -239,10 +239,10 @@ void Vx_ScintillaCtrl::SavedAs(const wxString& path, bool chooseSyntax) {
 SaveTextResult Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
     const bool trimmed = m_trimOnSave && TrimBlanks();
     const wxString name = GetEncodingName(m_encoding);
-    SaveTextResult outcome = WriteText(path, name, m_writeBom, true);
+    SaveTextResult outcome = WriteTextFile(path, name, m_writeBom, true);
     // UTF-8 holds everything the component holds, stray bytes included.
     if (outcome == SaveTextResult::kNotEncodable && GetEncodingKind(m_encoding) == EncodingKind::kUtf8)
-        outcome = WriteText(path, name, m_writeBom, false);
+        outcome = WriteTextFile(path, name, m_writeBom, false);
     if (outcome == SaveTextResult::kOk) {
         SavedAs(path, chooseSyntax);
         return outcome;
@@ -259,7 +259,7 @@ SaveTextResult Vx_ScintillaCtrl::SaveFileAsUtf8(const wxString& path, bool choos
     const bool trimmed = m_trimOnSave && TrimBlanks();
     SetEncodingByName("utf-8");
     SetWriteBom(true);
-    const SaveTextResult outcome = WriteText(path, GetEncodingName(m_encoding), m_writeBom, false);
+    const SaveTextResult outcome = WriteTextFile(path, GetEncodingName(m_encoding), m_writeBom, false);
     if (outcome == SaveTextResult::kOk) {
         SavedAs(path, chooseSyntax);
         return outcome;

@@ -271,7 +271,7 @@ void Vx_MainFrame::CreateMenusAndBars() {
         m_statusBar->Hide();
     }
     SetStatusBarPane(0);
-    SetStatusWidths();
+    UpdateStatusWidths();
 
     m_recentFiles = std::make_unique<HistoryList>(kHistoryCapacity);
     m_recentFiles->SetSameEntry(IsSameFilePath);
@@ -315,7 +315,7 @@ void Vx_MainFrame::AddPanes() {
     m_manager.Update();
 }
 
-void Vx_MainFrame::SetStatusWidths() {
+void Vx_MainFrame::UpdateStatusWidths() {
     int widths[7];
     widths[0] = std::max(0, GetClientSize().x - kStatusFixedWidth);
     for (int i = 0; i < 6; ++i) widths[i + 1] = kStatusFieldWidths[i];
@@ -323,7 +323,7 @@ void Vx_MainFrame::SetStatusWidths() {
 }
 
 void Vx_MainFrame::OnStatusBarSize(wxSizeEvent& event) {
-    SetStatusWidths();
+    UpdateStatusWidths();
     event.Skip();
 }
 

@@ -309,7 +309,7 @@ private:
     void InstallCommandKeys();
     void AddPanes();
     void ChooseInitialDirectory();
-    void SetStatusWidths();
+    void UpdateStatusWidths();
     // Makes the output notebook with its result pages unless it exists.
     void EnsureSearchPages();
     void StopSearchesInFiles();
