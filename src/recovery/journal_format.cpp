@@ -208,7 +208,8 @@ std::string EncodeJournalHead(const Vx_JournalIdentity& identity, size_t textLen
     PutBytes(fields, identity.caption);
     PutBytes(fields, identity.encoding);
     fields.push_back(identity.bom ? 1 : 0);
-    fields.push_back(static_cast<char>(identity.eolMode >= 0 && identity.eolMode <= 2 ? identity.eolMode : 2));
+    fields.push_back(
+        static_cast<char>(identity.eolMode >= 0 && identity.eolMode <= 2 ? identity.eolMode : 2));
     fields.push_back(identity.fileKnown ? 1 : 0);
     PutU64(fields, static_cast<uint64_t>(identity.fileSize));
     PutU64(fields, static_cast<uint64_t>(identity.fileModified));
@@ -295,7 +296,8 @@ Vx_JournalError ReadJournalFrom(int fd, uint64_t fileSize, Vx_JournalContents& c
     unsigned char start[12];
     const size_t have = static_cast<size_t>(std::min<uint64_t>(fileSize, sizeof start));
     if (!ReadExact(fd, start, have)) return Vx_JournalError::kUnreadable;
-    if (have < sizeof vx_journal::kMagic || std::memcmp(start, vx_journal::kMagic, sizeof vx_journal::kMagic) != 0)
+    if (have < sizeof vx_journal::kMagic ||
+        std::memcmp(start, vx_journal::kMagic, sizeof vx_journal::kMagic) != 0)
         return Vx_JournalError::kNotJournal;
     if (have < sizeof start) return Vx_JournalError::kDamaged;
     if (GetU32(start + 8) != vx_journal::kVersion) return Vx_JournalError::kOtherVersion;
@@ -306,7 +308,8 @@ Vx_JournalError ReadJournalFrom(int fd, uint64_t fileSize, Vx_JournalContents& c
         !ParseIdentity(payload, contents.identity))
         return Vx_JournalError::kDamaged;
     std::string text;
-    if (!ReadRecord(fd, left, type, text) || type != vx_journal::kTextRecord) return Vx_JournalError::kDamaged;
+    if (!ReadRecord(fd, left, type, text) || type != vx_journal::kTextRecord)
+        return Vx_JournalError::kDamaged;
     GapText edited(std::move(text));
     while (left > 0) {
         if (!ReadRecord(fd, left, type, payload) || type != vx_journal::kEditRecord || payload.size() < 16) {

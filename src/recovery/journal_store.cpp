@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -405,6 +406,17 @@ void Vx_OrphanedJournals::Scan(const std::string& root, const std::string& ownFo
         m_folders.push_back(folder);
     }
     close(rootFd);
+    // In the order the documents were first changed: journal numbers count up.
+    std::stable_sort(m_found.begin(), m_found.end(), [](const Vx_FoundJournal& a, const Vx_FoundJournal& b) {
+        const auto number = [](const std::string& file) {
+            const size_t slash = file.rfind('/');
+            return std::strtoull(file.c_str() + slash + 1, nullptr, 10);
+        };
+        const size_t folderA = a.file.rfind('/'), folderB = b.file.rfind('/');
+        const std::string dirA = a.file.substr(0, folderA), dirB = b.file.substr(0, folderB);
+        if (dirA != dirB) return dirA < dirB;
+        return number(a.file) < number(b.file);
+    });
 }
 
 void Vx_OrphanedJournals::Remove(const Vx_FoundJournal& journal) { unlink(journal.file.c_str()); }

@@ -111,8 +111,8 @@ private:
 
 // Journals left by instances that are gone.
 struct Vx_FoundJournal {
-    std::string file;    // full path of the journal
-    int64_t changed = 0; // the journal's last write, seconds since the epoch
+    std::string file;     // full path of the journal
+    int64_t changed = 0;  // the journal's last write, seconds since the epoch
     Vx_JournalContents contents;
 };
 struct Vx_SkippedJournal {

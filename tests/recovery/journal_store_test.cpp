@@ -109,12 +109,14 @@ TEST(JournalStore, AFailedWriteDropsLaterRecordsUntilTheJournalBeginsAgain) {
     EXPECT_TRUE(writer.TakeFailed(7));
     EXPECT_FALSE(writer.TakeFailed(7));
     Vx_JournalContents contents;
-    ASSERT_EQ(ReadJournal(AT_FDCWD, dir.Path(Vx_JournalWriter::FileName(7)), contents), Vx_JournalError::kNone);
+    ASSERT_EQ(ReadJournal(AT_FDCWD, dir.Path(Vx_JournalWriter::FileName(7)), contents),
+              Vx_JournalError::kNone);
     EXPECT_EQ(contents.text, "base");
     writer.Begin(7, Identity(""), "again");
     writer.Append(7, later);
     writer.Drain();
-    ASSERT_EQ(ReadJournal(AT_FDCWD, dir.Path(Vx_JournalWriter::FileName(7)), contents), Vx_JournalError::kNone);
+    ASSERT_EQ(ReadJournal(AT_FDCWD, dir.Path(Vx_JournalWriter::FileName(7)), contents),
+              Vx_JournalError::kNone);
     EXPECT_EQ(contents.text, "lost again");
 }
 
@@ -151,7 +153,8 @@ TEST(JournalStore, OnlyJournalsOfInstancesThatAreGoneAreOffered) {
         // While one start holds them, another finds nothing to offer.
         Vx_OrphanedJournals second;
         second.Scan(root, "");
-        for (const Vx_FoundJournal& found : second.Found()) EXPECT_EQ(found.file.find(goneFolder), std::string::npos);
+        for (const Vx_FoundJournal& found : second.Found())
+            EXPECT_EQ(found.file.find(goneFolder), std::string::npos);
         orphans.Remove(orphans.Found()[0]);
         orphans.Finish();
     }

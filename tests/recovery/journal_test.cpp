@@ -29,7 +29,8 @@ std::string Applied(std::string text, const std::vector<Edit>& edits, size_t cou
     return text;
 }
 
-std::string Journal(const Vx_JournalIdentity& identity, const std::string& text, const std::vector<Edit>& edits) {
+std::string Journal(const Vx_JournalIdentity& identity, const std::string& text,
+                    const std::vector<Edit>& edits) {
     std::string bytes = EncodeJournalStart(identity, text.data(), text.size());
     for (const Edit& edit : edits)
         AppendEditRecord(bytes, edit.position, edit.deleted, edit.inserted.data(), edit.inserted.size());
@@ -40,8 +41,10 @@ Vx_JournalError ReadFile(const std::string& path, Vx_JournalContents& contents) 
     return ReadJournal(AT_FDCWD, path, contents);
 }
 
-const std::string kText = "caf\xC3\xA9 Stra\xC3\x9F" "e\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n"
-                          "\xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80\n";
+const std::string kText =
+    "caf\xC3\xA9 Stra\xC3\x9F"
+    "e\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n"
+    "\xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80\n";
 
 TEST(JournalFormat, WhatIsWrittenReadsBackAsTheEditedText) {
     struct Case {
@@ -68,7 +71,9 @@ TEST(JournalFormat, WhatIsWrittenReadsBackAsTheEditedText) {
     const std::string withNul("a\0b\0c", 5);
     const Case cases[] = {
         {"no edits", file, kText, {}},
-        {"typing at the end", untitled, kText,
+        {"typing at the end",
+         untitled,
+         kText,
          {{kText.size(), 0, "\xC3\x9F"}, {kText.size() + 2, 0, "\xF0\x9F\x98\x80"}}},
         {"delete and replace", strayName, kText, {{0, 5, ""}, {3, 2, "\xD0\x96"}, {0, 0, "start "}}},
         {"empty text grows", untitled, "", {{0, 0, "x"}, {1, 0, withNul}, {0, 6, ""}}},
@@ -76,7 +81,8 @@ TEST(JournalFormat, WhatIsWrittenReadsBackAsTheEditedText) {
     };
     TempDir dir;
     for (const Case& c : cases) {
-        const std::string path = dir.Write(std::string(c.label) + ".vxj", Journal(c.identity, c.text, c.edits));
+        const std::string path =
+            dir.Write(std::string(c.label) + ".vxj", Journal(c.identity, c.text, c.edits));
         Vx_JournalContents contents;
         ASSERT_EQ(ReadFile(path, contents), Vx_JournalError::kNone) << c.label;
         EXPECT_TRUE(contents.identity == c.identity) << c.label;
@@ -94,8 +100,10 @@ TEST(JournalFormat, ManyScatteredEditsApplyInOrder) {
     std::string expected = text;
     for (int i = 0; i < 3000; ++i) {
         const uint64_t position = random() % (expected.size() + 1);
-        const uint64_t deleted = random() % 4 == 0 ? random() % std::min<uint64_t>(50, expected.size() - position + 1) : 0;
-        const std::string inserted = random() % 3 == 0 ? std::string() : std::string(random() % 20, "xy\xC3\xA9"[i % 3]);
+        const uint64_t deleted =
+            random() % 4 == 0 ? random() % std::min<uint64_t>(50, expected.size() - position + 1) : 0;
+        const std::string inserted =
+            random() % 3 == 0 ? std::string() : std::string(random() % 20, "xy\xC3\xA9"[i % 3]);
         edits.push_back({position, deleted, inserted});
         expected.replace(position, deleted, inserted);
     }
@@ -182,7 +190,8 @@ TEST(JournalFormat, DamagedForeignAndStrangeFilesAreRefusedOrReadUpToTheDamage) 
         {"another version", otherVersion, Vx_JournalError::kOtherVersion, 0, false},
         {"identity corrupt", flipped(20), Vx_JournalError::kDamaged, 0, false},
         {"text corrupt", flipped(startLength - 10), Vx_JournalError::kDamaged, 0, false},
-        {"second edit corrupt", flipped(startLength + firstEdit.size() + 12), Vx_JournalError::kNone, 1, true},
+        {"second edit corrupt", flipped(startLength + firstEdit.size() + 12), Vx_JournalError::kNone, 1,
+         true},
         {"record length past the end", hugeLength, Vx_JournalError::kNone, 1, true},
         {"edit outside the text", outside, Vx_JournalError::kNone, 1, true},
         {"garbage after the records", good + "\x01\x02\x03", Vx_JournalError::kNone, 3, true},
@@ -218,10 +227,8 @@ TEST(JournalFormat, LinksFifosFoldersHugeAndForeignFilesAreRefusedWithoutReading
         Vx_JournalError error;
     };
     std::vector<Case> cases = {
-        {"link.vxj", Vx_JournalError::kLink},
-        {"fifo.vxj", Vx_JournalError::kNotRegular},
-        {"folder.vxj", Vx_JournalError::kNotRegular},
-        {"huge.vxj", Vx_JournalError::kTooLarge},
+        {"link.vxj", Vx_JournalError::kLink},          {"fifo.vxj", Vx_JournalError::kNotRegular},
+        {"folder.vxj", Vx_JournalError::kNotRegular},  {"huge.vxj", Vx_JournalError::kTooLarge},
         {"missing.vxj", Vx_JournalError::kUnreadable},
     };
     // Another user's file can only be made by root.
