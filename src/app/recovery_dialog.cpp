@@ -74,7 +74,8 @@ Vx_RecoveryDialog::Vx_RecoveryDialog(wxWindow* parent, const std::vector<Vx_Foun
         }
         const long item = m_list->InsertItem(row++, name);
         m_list->SetItem(item, 1, folder);
-        m_list->SetItem(item, 2, wxDateTime(static_cast<time_t>(journal.changed)).Format("%Y-%m-%d %H:%M:%S"));
+        m_list->SetItem(item, 2,
+                        wxDateTime(static_cast<time_t>(journal.changed)).Format("%Y-%m-%d %H:%M:%S"));
         m_list->SetItem(item, 3, wxFileName::GetHumanReadableSize(wxULongLong(journal.contents.text.size())));
         m_list->SetItem(item, 4, note);
     }
@@ -82,12 +83,13 @@ Vx_RecoveryDialog::Vx_RecoveryDialog(wxWindow* parent, const std::vector<Vx_Foun
 
     if (!skipped.empty()) {
         for (const Vx_SkippedJournal& entry : skipped)
-            m_skippedText += FileNameForDisplay(wxString(entry.file.data(), *wxConvFileName, entry.file.size())) +
-                             ": " + wxString::FromUTF8(entry.reason.c_str()) + "\n";
+            m_skippedText +=
+                FileNameForDisplay(wxString(entry.file.data(), *wxConvFileName, entry.file.size())) + ": " +
+                wxString::FromUTF8(entry.reason.c_str()) + "\n";
         sizer->Add(new wxStaticText(this, wxID_ANY, _("These files were skipped:")),
                    wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 10));
-        auto* text = new wxTextCtrl(this, wxID_ANY, m_skippedText, wxDefaultPosition, FromDIP(wxSize(720, 70)),
-                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+        auto* text = new wxTextCtrl(this, wxID_ANY, m_skippedText, wxDefaultPosition,
+                                    FromDIP(wxSize(720, 70)), wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
         sizer->Add(text, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, 10));
     }
 
@@ -113,7 +115,8 @@ std::vector<std::vector<wxString>> Vx_RecoveryDialog::GetRows() const {
     std::vector<std::vector<wxString>> rows;
     for (long item = 0; item < m_list->GetItemCount(); ++item) {
         std::vector<wxString> row;
-        for (int column = 0; column < m_list->GetColumnCount(); ++column) row.push_back(m_list->GetItemText(item, column));
+        for (int column = 0; column < m_list->GetColumnCount(); ++column)
+            row.push_back(m_list->GetItemText(item, column));
         rows.push_back(row);
     }
     return rows;

@@ -232,7 +232,8 @@ void Vx_RecoveryWatcher::Flush(Document& document) {
     }
     if (document.begun && m_writer->TakeFailed(document.id)) document.restart = true;
     const uint64_t length = static_cast<uint64_t>(editor.GetLength());
-    if (document.written + document.pendingBytes > std::max(length, kMinRestartBytes)) document.restart = true;
+    if (document.written + document.pendingBytes > std::max(length, kMinRestartBytes))
+        document.restart = true;
     if (document.restart) {
         // A copy of the text: the writer thread takes its time with it while
         // the user goes on typing.
@@ -244,8 +245,8 @@ void Vx_RecoveryWatcher::Flush(Document& document) {
     } else if (!document.pending.empty()) {
         std::string records;
         for (const Edit& edit : document.pending)
-            AppendEditRecord(records, static_cast<uint64_t>(edit.position), static_cast<uint64_t>(edit.deleted),
-                             edit.inserted.data(), edit.inserted.size());
+            AppendEditRecord(records, static_cast<uint64_t>(edit.position),
+                             static_cast<uint64_t>(edit.deleted), edit.inserted.data(), edit.inserted.size());
         document.written += records.size();
         m_writer->Append(document.id, std::move(records));
     }

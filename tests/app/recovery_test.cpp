@@ -23,8 +23,11 @@ namespace {
 
 // "Привет, мир" in windows-1251 and as the editor holds it.
 const std::string kCyrillic1251 = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n";
-const std::string kCyrillicUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\r\n";
-const std::string kMixed = "caf\xC3\xA9 Stra\xC3\x9F" "e \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80";
+const std::string kCyrillicUtf8 =
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\r\n";
+const std::string kMixed =
+    "caf\xC3\xA9 Stra\xC3\x9F"
+    "e \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80";
 
 std::string TextOf(Vx_Edit* editor) {
     return std::string(editor->GetCharacterPointer(), static_cast<size_t>(editor->GetLength()));
@@ -97,13 +100,25 @@ TEST_F(RecoveryTest, EditsOfEveryKindAreJournalledAsTheEditorHoldsThem) {
         const char* label;
         std::function<void()> step;
     } steps[] = {
-        {"typing", [&] { for (const char* piece : {"a", "\xC3\x9F", "\xF0\x9F\x98\x80", "b"}) TypeBytes(editor, piece); }},
-        {"backspace", [&] { editor->DeleteBack(); editor->DeleteBack(); }},
+        {"typing",
+         [&] {
+             for (const char* piece : {"a", "\xC3\x9F", "\xF0\x9F\x98\x80", "b"}) TypeBytes(editor, piece);
+         }},
+        {"backspace",
+         [&] {
+             editor->DeleteBack();
+             editor->DeleteBack();
+         }},
         {"delete in the middle", [&] { editor->DeleteRange(2, 4); }},
         {"insert at the start", [&] { editor->InsertText(0, wxString::FromUTF8("\xD0\x96 ")); }},
-        {"undo", [&] { editor->Undo(); editor->Undo(); }},
+        {"undo",
+         [&] {
+             editor->Undo();
+             editor->Undo();
+         }},
         {"redo", [&] { editor->Redo(); }},
-        {"large insertion", [&] {
+        {"large insertion",
+         [&] {
              std::string lines;
              for (int i = 0; i < 2000; ++i) lines += kMixed + "\n";
              editor->InsertTextRaw(10, lines.c_str());
@@ -132,7 +147,8 @@ TEST_F(RecoveryTest, ChangesReachTheDiskWithinAboutASecondWhileTyping) {
     TypeBytes(editor, kMixed);
     // No flush asked for: the timer writes it.
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(PumpUntil([&] { return !m_watcher->JournalFileOf(editor).empty(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !m_watcher->JournalFileOf(editor).empty(); }, std::chrono::seconds(3)));
     m_watcher->Drain();
     Vx_JournalContents contents;
     ASSERT_EQ(ReadJournal(AT_FDCWD, m_watcher->JournalFileOf(editor), contents), Vx_JournalError::kNone);
@@ -147,7 +163,8 @@ TEST_F(RecoveryTest, ChangesReachTheDiskWithinAboutASecondWhileTyping) {
     ASSERT_TRUE(PumpUntil(
         [&] {
             m_watcher->Drain();
-            return ReadJournal(AT_FDCWD, m_watcher->JournalFileOf(editor), contents) == Vx_JournalError::kNone &&
+            return ReadJournal(AT_FDCWD, m_watcher->JournalFileOf(editor), contents) ==
+                       Vx_JournalError::kNone &&
                    contents.text == TextOf(editor);
         },
         std::chrono::seconds(3)));
@@ -160,22 +177,28 @@ TEST_F(RecoveryTest, CleanEndsRemoveTheJournal) {
         bool file;
         std::function<void(Vx_Edit*)> end;
     } cases[] = {
-        {"saved", true, [this](Vx_Edit*) {
-             EXPECT_EQ(m_frame->SaveDocument(m_frame->GetCurrentGroup(), -1, false, false), Vx_SaveAnswer::kYes);
+        {"saved", true,
+         [this](Vx_Edit*) {
+             EXPECT_EQ(m_frame->SaveDocument(m_frame->GetCurrentGroup(), -1, false, false),
+                       Vx_SaveAnswer::kYes);
          }},
-        {"closed with No", true, [this](Vx_Edit*) {
+        {"closed with No", true,
+         [this](Vx_Edit*) {
              wxTEST_DIALOG(EXPECT_TRUE(m_frame->CloseGroup(m_frame->GetCurrentGroup(), true)),
                            wxExpectModal<wxMessageDialog>(wxID_NO));
          }},
-        {"untitled closed with No", false, [this](Vx_Edit*) {
+        {"untitled closed with No", false,
+         [this](Vx_Edit*) {
              wxTEST_DIALOG(EXPECT_TRUE(m_frame->CloseGroup(m_frame->GetCurrentGroup(), true)),
                            wxExpectModal<wxMessageDialog>(wxID_NO));
          }},
         {"reloaded from disk", true, [](Vx_Edit* editor) { editor->ReloadFile(wxString()); }},
-        {"undone to the saved text", true, [](Vx_Edit* editor) {
+        {"undone to the saved text", true,
+         [](Vx_Edit* editor) {
              while (editor->IsModified()) editor->Undo();
          }},
-        {"window closed with No", false, [this](Vx_Edit*) {
+        {"window closed with No", false,
+         [this](Vx_Edit*) {
              wxTEST_DIALOG(EXPECT_TRUE(CloseFrame()), wxExpectModal<wxMessageDialog>(wxID_NO));
          }},
     };
