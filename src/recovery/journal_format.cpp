@@ -17,11 +17,32 @@ std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> table{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0x82F63B78u ^ (c >> 1) : c >> 1;
         table[n] = c;
     }
     return table;
 }
+
+uint32_t Crc32cTable(const unsigned char* bytes, size_t length, uint32_t crc) {
+    static const std::array<uint32_t, 256> table = MakeCrcTable();
+    for (size_t i = 0; i < length; ++i) crc = table[(crc ^ bytes[i]) & 0xff] ^ (crc >> 8);
+    return crc;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) uint32_t Crc32cInstruction(const unsigned char* bytes, size_t length,
+                                                             uint32_t crc) {
+    uint64_t wide = crc;
+    for (; length >= 8; bytes += 8, length -= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        wide = __builtin_ia32_crc32di(wide, word);
+    }
+    crc = static_cast<uint32_t>(wide);
+    for (; length > 0; ++bytes, --length) crc = __builtin_ia32_crc32qi(crc, *bytes);
+    return crc;
+}
+#endif
 
 void PutU32(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -51,7 +72,7 @@ size_t BeginRecord(std::string& out, uint8_t type, uint64_t payloadLength) {
 }
 
 void EndRecord(std::string& out, size_t start) {
-    PutU32(out, JournalCrc32(out.data() + start, out.size() - start));
+    PutU32(out, JournalCrc32c(out.data() + start, out.size() - start));
 }
 
 // Reads exactly length bytes; false at the end of the file or on an error.
@@ -78,7 +99,7 @@ bool ReadRecord(int fd, uint64_t& left, uint8_t& type, std::string& payload) {
     unsigned char tail[4];
     if (!ReadExact(fd, payload.data(), length) || !ReadExact(fd, tail, sizeof tail)) return false;
     left -= length + vx_journal::kRecordOverhead;
-    const uint32_t crc = JournalCrc32(payload.data(), payload.size(), JournalCrc32(head, sizeof head));
+    const uint32_t crc = JournalCrc32c(payload.data(), payload.size(), JournalCrc32c(head, sizeof head));
     if (crc != GetU32(tail)) return false;
     type = head[0];
     return true;
@@ -185,12 +206,13 @@ private:
 
 }  // namespace
 
-uint32_t JournalCrc32(const void* data, size_t length, uint32_t crc) {
-    static const std::array<uint32_t, 256> table = MakeCrcTable();
+uint32_t JournalCrc32c(const void* data, size_t length, uint32_t crc) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    crc = ~crc;
-    for (size_t i = 0; i < length; ++i) crc = table[(crc ^ bytes[i]) & 0xff] ^ (crc >> 8);
-    return ~crc;
+#if defined(__x86_64__)
+    static const bool instruction = __builtin_cpu_supports("sse4.2");
+    if (instruction) return ~Crc32cInstruction(bytes, length, ~crc);
+#endif
+    return ~Crc32cTable(bytes, length, ~crc);
 }
 
 bool Vx_JournalIdentity::operator==(const Vx_JournalIdentity& other) const {
@@ -224,7 +246,7 @@ std::string EncodeJournalTextEnd(const char* text, size_t length) {
     std::string head;
     BeginRecord(head, vx_journal::kTextRecord, length);
     std::string out;
-    PutU32(out, JournalCrc32(text, length, JournalCrc32(head.data(), head.size())));
+    PutU32(out, JournalCrc32c(text, length, JournalCrc32c(head.data(), head.size())));
     return out;
 }
 

@@ -4,7 +4,7 @@
 // A journal file is the magic "VXJOURN\n", a 32-bit version and a sequence
 // of records. Each record is its type (one byte), its payload length (32
 // bits, little endian), the payload and a CRC-32 of the type, length and
-// payload. The first record is the document's identity, the second the
+// payload (CRC-32C). The first record is the document's identity, the second the
 // whole text as the editor held it then (its UTF-8 bytes); every later one
 // is an edit of that text (position, deleted length, inserted bytes). A
 // record that is cut short or whose checksum fails ends the journal: what
@@ -32,8 +32,10 @@ constexpr size_t kRecordOverhead = 9;
 constexpr const char* kSuffix = ".vxj";
 }  // namespace vx_journal
 
-// CRC-32 (the polynomial of zlib and PNG), continued from crc.
-uint32_t JournalCrc32(const void* data, size_t length, uint32_t crc = 0);
+// CRC-32C (Castagnoli, as in iSCSI and ext4), continued from crc; with the
+// processor's instruction where there is one, so that the checksum of a
+// large text costs little next to writing it.
+uint32_t JournalCrc32c(const void* data, size_t length, uint32_t crc = 0);
 
 // What a document needs to be saved back as it would have been: the path
 // as bytes (empty for an untitled document), the untitled caption, the

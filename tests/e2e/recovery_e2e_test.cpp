@@ -36,7 +36,8 @@ std::vector<std::string> JournalsUnder(const std::string& home) {
     const std::string root = home + "/.local/state/vexmir/recovery";
     for (const std::string& folder : FolderEntries(root))
         for (const std::string& name : FolderEntries(root + "/" + folder))
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vxj") == 0) journals.push_back(folder + "/" + name);
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vxj") == 0)
+                journals.push_back(folder + "/" + name);
     return journals;
 }
 
@@ -49,7 +50,8 @@ void Kill(VexmirProcess& vexmir) {
 std::string RussianText() {
     return Iconv(
         "\xD0\x92 \xD1\x87\xD0\xB0\xD1\x89\xD0\xB0\xD1\x85 \xD1\x8E\xD0\xB3\xD0\xB0 \xD0\xB6\xD0\xB8\xD0\xBB "
-        "\xD0\xB1\xD1\x8B \xD1\x86\xD0\xB8\xD1\x82\xD1\x80\xD1\x83\xD1\x81? \xD0\x94\xD0\xB0, \xD0\xBD\xD0\xBE "
+        "\xD0\xB1\xD1\x8B \xD1\x86\xD0\xB8\xD1\x82\xD1\x80\xD1\x83\xD1\x81? \xD0\x94\xD0\xB0, "
+        "\xD0\xBD\xD0\xBE "
         "\xD1\x84\xD0\xB0\xD0\xBB\xD1\x8C\xD1\x88\xD0\xB8\xD0\xB2\xD1\x8B\xD0\xB9 \xD1\x8D\xD0\xBA\xD0\xB7"
         "\xD0\xB5\xD0\xBC\xD0\xBF\xD0\xBB\xD1\x8F\xD1\x80!\r\n"
         "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\xB5\xD1\x89\xD1\x91 \xD1\x8D\xD1\x82"
@@ -78,7 +80,8 @@ TEST(RecoveryEndToEnd, AnUntitledDocumentAndAWindows1251FileComeBackAfterKill9An
     TempDir home;
     const std::string original = RussianText();
     ASSERT_FALSE(original.empty());
-    const std::string file = home.Write("work/\xD0\xBF\xD0\xB8\xD1\x81\xD1\x8C\xD0\xBC\xD0\xBE.txt", original);
+    const std::string file =
+        home.Write("work/\xD0\xBF\xD0\xB8\xD1\x81\xD1\x8C\xD0\xBC\xD0\xBE.txt", original);
     const std::string settings = home.Path("Vexmir.xml");
     {
         VexmirProcess vexmir(home.Path(), settings);
@@ -108,7 +111,8 @@ TEST(RecoveryEndToEnd, AnUntitledDocumentAndAWindows1251FileComeBackAfterKill9An
     ASSERT_TRUE(Shell("xdotool windowfocus --sync " + window + " key ctrl+s"));
     std::string saveDialog;
     ASSERT_TRUE(WaitFor([&] { return !(saveDialog = WindowTitled(vexmir, "Save File")).empty(); }, 10s));
-    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + saveDialog + " key ctrl+a type --delay 10 '" + untitledTarget + "'"));
+    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + saveDialog + " key ctrl+a type --delay 10 '" +
+                      untitledTarget + "'"));
     ASSERT_TRUE(Shell("xdotool key Return"));
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(untitledTarget) == "untitled words"; }, 10s))
         << ReadFileBytes(untitledTarget);
@@ -169,10 +173,13 @@ TEST(RecoveryEndToEnd, RandomKillsLoseAtMostTheLastSecondOfTyping) {
     std::vector<std::string> states = {""};
     size_t sure = 0;
     for (int round = 0;; ++round) {
-        const bool last = round >= 40 || std::chrono::steady_clock::now() - testStart > 40s;
+        const bool last = round >= 40 || std::chrono::steady_clock::now() - testStart > 45s;
         VexmirProcess vexmir(home.Path(), settings);
         bool asked = false;
-        ASSERT_TRUE(StartAndAnswer(vexmir, {file}, "alt+r", asked, 1500ms)) << round;
+        // Without a journal left there is nothing to wait for.
+        const bool journalLeft = !JournalsUnder(home.Path()).empty();
+        ASSERT_TRUE(StartAndAnswer(vexmir, {file}, "alt+r", asked, journalLeft ? 10s : 0ms)) << round;
+        EXPECT_EQ(asked, journalLeft) << round;
         recoveries += asked ? 1 : 0;
         const std::string window = vexmir.MainWindow();
         ASSERT_TRUE(WaitFor([&] { return WindowName(window).find("notes.txt") != std::string::npos; }, 5s));

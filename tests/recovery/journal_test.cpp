@@ -46,6 +46,40 @@ const std::string kText =
     "e\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n"
     "\xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80\n";
 
+// Bit by bit, as the checksum is defined.
+uint32_t ReferenceCrc32c(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? 0x82F63B78u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+TEST(JournalFormat, ChecksumIsCrc32cInPiecesAndWhole) {
+    std::mt19937 random(32);
+    std::string large(1 << 20, '\0');
+    for (char& byte : large) byte = static_cast<char>(random());
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"check string", "123456789"},
+        {"odd length", kText},
+        {"a megabyte", large},
+    };
+    EXPECT_EQ(JournalCrc32c("123456789", 9), 0xE3069283u);
+    for (const auto& c : cases) {
+        EXPECT_EQ(JournalCrc32c(c.bytes.data(), c.bytes.size()), ReferenceCrc32c(c.bytes)) << c.label;
+        const size_t half = c.bytes.size() / 2 + 1 <= c.bytes.size() ? c.bytes.size() / 2 + 1 : 0;
+        const uint32_t first = JournalCrc32c(c.bytes.data(), half);
+        EXPECT_EQ(JournalCrc32c(c.bytes.data() + half, c.bytes.size() - half, first),
+                  ReferenceCrc32c(c.bytes))
+            << c.label;
+    }
+}
+
 TEST(JournalFormat, WhatIsWrittenReadsBackAsTheEditedText) {
     struct Case {
         const char* label;
