@@ -152,6 +152,8 @@ bool Vx_App::OnInit() {
 }
 
 void Vx_App::StartRecovery(Vx_MainFrame* frame) {
+    // Off only by choice (a benchmark compares the cost of typing without).
+    if (!Vx_ConfigPath(*g_config, "/Application")->ReadBool("RecoveryJournals", true)) return;
     auto journals = std::make_unique<Vx_InstanceJournals>();
     std::string reason;
     if (!journals->Create(RecoveryRoot(), reason)) {

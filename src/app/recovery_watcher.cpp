@@ -125,7 +125,7 @@ void Vx_RecoveryWatcher::Forget(Document& document) {
 
 void Vx_RecoveryWatcher::AddEdit(Document& document, int64_t position, int64_t deleted, const char* inserted,
                                  size_t length) {
-    document.pendingBytes += static_cast<uint64_t>(deleted > 0 ? 16 : 16 + length);
+    document.pendingBytes += length;
     if (!document.pending.empty()) {
         Edit& last = document.pending.back();
         const int64_t lastEnd = last.position + static_cast<int64_t>(last.inserted.size());
@@ -140,6 +140,7 @@ void Vx_RecoveryWatcher::AddEdit(Document& document, int64_t position, int64_t d
             return;
         }
     }
+    document.pendingBytes += 16 + vx_journal::kRecordOverhead;
     document.pending.push_back(Edit{position, deleted, std::string(inserted, length)});
 }
 
@@ -241,7 +242,7 @@ void Vx_RecoveryWatcher::Flush(Document& document) {
         m_writer->Begin(document.id, IdentityOf(editor), std::string(text, static_cast<size_t>(length)));
         document.begun = true;
         document.restart = false;
-        document.written = length;
+        document.written = 0;
     } else if (!document.pending.empty()) {
         std::string records;
         for (const Edit& edit : document.pending)

@@ -67,7 +67,8 @@ private:
         // Changes wait to be written.
         bool dirty = false;
         // Edits not yet written (the last one grows while the user types),
-        // their bytes, and the bytes written since the journal began.
+        // their bytes, and the bytes of records written since the journal
+        // began with the whole text.
         std::vector<Edit> pending;
         uint64_t pendingBytes = 0;
         uint64_t written = 0;

@@ -7,6 +7,7 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -139,6 +140,37 @@ TEST_F(RecoveryTest, EditsOfEveryKindAreJournalledAsTheEditorHoldsThem) {
     EXPECT_EQ(FindEncodingExact(contents.identity.encoding), FindEncodingExact("utf-8"));
     EXPECT_EQ(contents.identity.eolMode, wxSTC_EOL_LF);
     EXPECT_TRUE(SameBytes(TextOf(editor), contents.text));
+}
+
+TEST_F(RecoveryTest, TypingAppendsRecordsUntilTheyOutgrowTheTextThenTheJournalBeginsAfresh) {
+    // A text larger than the smallest journal worth starting afresh.
+    std::string large;
+    while (large.size() < 300 * 1024) large += kMixed + "\n";
+    m_frame->OpenFile(File("large.txt", large), true);
+    Vx_Edit* editor = m_frame->GetCurrentEditor();
+    editor->GotoPos(editor->GetLength());
+    TypeBytes(editor, "a");
+    Vx_JournalContents contents;
+    ASSERT_TRUE(ReadJournalOf(editor, contents));
+    const std::string file = m_watcher->JournalFileOf(editor);
+    const int64_t begun = static_cast<int64_t>(ReadFileBytes(file).size());
+    // Each write adds records, not another copy of the text.
+    for (size_t flush = 1; flush <= 5; ++flush) {
+        TypeBytes(editor, "\xD0\x96");
+        TypeBytes(editor, "b");
+        ASSERT_TRUE(ReadJournalOf(editor, contents));
+        EXPECT_EQ(contents.edits, flush);
+        EXPECT_TRUE(SameBytes(TextOf(editor), contents.text));
+    }
+    EXPECT_LT(static_cast<int64_t>(ReadFileBytes(file).size()) - begun, 1024);
+    // Records past the text's size (the whole text replaced): the next
+    // write begins with the text.
+    std::string replaced = TextOf(editor);
+    std::reverse(replaced.begin(), replaced.end());
+    editor->SetTextRaw(replaced.c_str());
+    ASSERT_TRUE(ReadJournalOf(editor, contents));
+    EXPECT_EQ(contents.edits, 0u);
+    EXPECT_TRUE(SameBytes(replaced, contents.text));
 }
 
 TEST_F(RecoveryTest, ChangesReachTheDiskWithinAboutASecondWhileTyping) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/config.h"
 #include "recovery/journal_store.h"
 #include "support/test_util.h"
 
@@ -155,6 +156,23 @@ TEST(RecoveryEndToEnd, AStartThatHandsItsFilesOnRecoversNothing) {
     EXPECT_EQ(JournalsUnder(home.Path()).size(), 1u);
     EXPECT_EQ(running.Stop(), 0);
     EXPECT_EQ(JournalsUnder(home.Path()).size(), 1u);
+}
+
+TEST(RecoveryEndToEnd, JournalsSwitchedOffInTheSettingsAreNeitherWrittenNorOffered) {
+    TempDir home;
+    const std::string settings = home.Path("Vexmir.xml");
+    {
+        Vx_Config config("Vexmir");
+        config.SetPath("/Application").WriteBool("RecoveryJournals", false);
+        ASSERT_TRUE(config.SaveAs(wxString::FromUTF8(settings)));
+    }
+    VexmirProcess vexmir(home.Path(), settings);
+    ASSERT_TRUE(vexmir.Start({}));
+    ASSERT_TRUE(vexmir.WaitForWindow());
+    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + vexmir.MainWindow() + " type --delay 15 'not kept'"));
+    std::this_thread::sleep_for(2s);
+    Kill(vexmir);
+    EXPECT_FALSE(FileExists(home.Path(".local/state/vexmir")));
 }
 
 // Kills at random moments of a session that types, deletes with backspace
