@@ -72,7 +72,8 @@ bool Shell(const std::string& command) { return std::system(command.c_str()) == 
 
 // The process's main window, through xdotool; empty while there is none.
 std::string MainWindow(pid_t pid) {
-    FILE* pipe = popen(("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), "r");
+    FILE* pipe =
+        popen(("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), "r");
     if (!pipe) return {};
     char line[128];
     std::string id;
@@ -206,8 +207,8 @@ int main(int argc, char** argv) {
         return Median(values);
     };
     std::printf("first key at the end of %d MB (begins the journal), median of %d:\n", megabytes, runs);
-    std::printf("  without journals  CPU %6.3f s  until idle %6.3f s\n", median(without, &Figures::firstKeyCpu),
-                median(without, &Figures::firstKeyTime));
+    std::printf("  without journals  CPU %6.3f s  until idle %6.3f s\n",
+                median(without, &Figures::firstKeyCpu), median(without, &Figures::firstKeyTime));
     std::printf("  with journals     CPU %6.3f s  until idle %6.3f s\n", median(with, &Figures::firstKeyCpu),
                 median(with, &Figures::firstKeyTime));
     const double cpuOff = median(without, &Figures::typingCpu), cpuOn = median(with, &Figures::typingCpu);

@@ -177,7 +177,9 @@ TEST(RecoveryEndToEnd, JournalsSwitchedOffInTheSettingsAreNeitherWrittenNorOffer
 
 // Kills at random moments of a session that types, deletes with backspace
 // and saves: every start after a kill gives back a text the session had at
-// some moment, never one from more than about a second before the kill.
+// some moment, never one from more than about a second before the kill. The
+// test makes as many kills as fit in about 45 s; VX_RECOVERY_SOAK_KILLS asks
+// for that many instead (bench/recovery_soak.sh).
 TEST(RecoveryEndToEnd, RandomKillsLoseAtMostTheLastSecondOfTyping) {
     TempDir home;
     const std::string settings = home.Path("Vexmir.xml");
@@ -186,12 +188,17 @@ TEST(RecoveryEndToEnd, RandomKillsLoseAtMostTheLastSecondOfTyping) {
     std::string saved = "start\n";
     const auto testStart = std::chrono::steady_clock::now();
     int kills = 0, recoveries = 0;
+    // bench/recovery_soak.sh asks for many more kills than the test makes
+    // in its time.
+    const char* soak = std::getenv("VX_RECOVERY_SOAK_KILLS");
+    const int soakKills = soak ? std::atoi(soak) : 0;
     // The text added in the last round after each step (a word typed, some
     // backspaces), and the first step that must be in what comes back.
     std::vector<std::string> states = {""};
     size_t sure = 0;
     for (int round = 0;; ++round) {
-        const bool last = round >= 40 || std::chrono::steady_clock::now() - testStart > 45s;
+        const bool last = soakKills > 0 ? kills >= soakKills
+                                        : round >= 40 || std::chrono::steady_clock::now() - testStart > 45s;
         VexmirProcess vexmir(home.Path(), settings);
         bool asked = false;
         // Without a journal left there is nothing to wait for.

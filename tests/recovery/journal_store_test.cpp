@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "recovery/journal_format.h"
 #include "recovery/journal_store.h"
@@ -45,6 +46,36 @@ TEST(JournalStore, TheRootFollowsTheStateFolder) {
     else
         unsetenv("XDG_STATE_HOME");
     setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(JournalStore, TheFolderMustBeAPrivateFolderOfThisUser) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.Path("wide").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.Path("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(dir.Path("elsewhere").c_str(), dir.Path("link").c_str()), 0);
+    dir.Write("file", "x");
+    struct Case {
+        const char* name;
+        bool usable;
+    };
+    std::vector<Case> cases = {
+        {"new/deeper", true}, {"wide", true}, {"link", false}, {"file", false}, {"file/below", false},
+    };
+    if (geteuid() == 0) {
+        ASSERT_EQ(mkdir(dir.Path("foreign").c_str(), 0700), 0);
+        ASSERT_EQ(chown(dir.Path("foreign").c_str(), 65534, 65534), 0);
+        cases.push_back({"foreign", false});
+    }
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_EQ(EnsurePrivateFolder(dir.Path(c.name), reason), c.usable) << c.name;
+        if (c.usable) {
+            EXPECT_EQ(ModeOf(dir.Path(c.name)), 0700u) << c.name;
+        } else {
+            EXPECT_FALSE(reason.empty()) << c.name;
+        }
+    }
+    EXPECT_EQ(ModeOf(dir.Path("elsewhere")), 0700u);
 }
 
 TEST(JournalStore, WriterBeginsAppendsAndRemovesPrivateFiles) {
