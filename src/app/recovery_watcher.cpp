@@ -4,6 +4,7 @@
 #include <wx/stc/stc.h>
 
 #include <algorithm>
+#include <new>
 
 #include "editor/edit.h"
 #include "encodings/encoding_catalog.h"
@@ -239,7 +240,16 @@ void Vx_RecoveryWatcher::Flush(Document& document) {
         // A copy of the text: the writer thread takes its time with it while
         // the user goes on typing.
         const char* text = editor.GetCharacterPointer();
-        m_writer->Begin(document.id, IdentityOf(editor), std::string(text, static_cast<size_t>(length)));
+        std::string copy;
+        try {
+            copy.assign(text, static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            // No room for a copy now: the journal stays as it was on disk
+            // and the next write tries again.
+            document.dirty = true;
+            return;
+        }
+        m_writer->Begin(document.id, IdentityOf(editor), std::move(copy));
         document.begun = true;
         document.restart = false;
         document.written = 0;

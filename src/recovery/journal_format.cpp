@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -307,8 +308,15 @@ Vx_JournalError ReadJournal(int dirFd, const std::string& name, Vx_JournalConten
         result = Vx_JournalError::kOtherOwner;
     else if (static_cast<uint64_t>(info.st_size) > vx_journal::kMaxJournalBytes)
         result = Vx_JournalError::kTooLarge;
-    else
-        result = ReadJournalFrom(fd, static_cast<uint64_t>(info.st_size), contents);
+    else {
+        // A text of gigabytes may not fit in memory next to everything else.
+        try {
+            result = ReadJournalFrom(fd, static_cast<uint64_t>(info.st_size), contents);
+        } catch (const std::bad_alloc&) {
+            contents = Vx_JournalContents();
+            result = Vx_JournalError::kUnreadable;
+        }
+    }
     close(fd);
     return result;
 }
