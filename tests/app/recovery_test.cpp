@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -171,6 +172,113 @@ TEST_F(RecoveryTest, TypingAppendsRecordsUntilTheyOutgrowTheTextThenTheJournalBe
     ASSERT_TRUE(ReadJournalOf(editor, contents));
     EXPECT_EQ(contents.edits, 0u);
     EXPECT_TRUE(SameBytes(replaced, contents.text));
+}
+
+// A long random session of typing, deleting, pasting, undoing, changing the
+// encoding and line ends, saving and saving under new names: after every
+// step a document with unsaved changes has a journal that gives back exactly
+// its text and what is saved with it, and one without has none.
+TEST_F(RecoveryTest, RandomSessionsKeepEveryJournalEqualToTheUnsavedDocument) {
+    Vx_Edit* file = OpenCyrillicFile();
+    m_frame->OpenFile(wxString(), false);
+    ASSERT_EQ(m_frame->GetAllEditors().size(), 2u);
+    std::mt19937 random(2028);
+    // Text every encoding of the session holds (windows-1251 among them).
+    const std::string pieces[] = {"a", " ", "\xD0\x96", "\xD1\x91\xD0\xB6", "\r\n", "word ", "\xE2\x84\x96"};
+    const char* const encodings[] = {"utf-8", "windows-1251", "utf-16le"};
+    int saveAs = 0;
+    for (int step = 0; step < 300; ++step) {
+        const std::vector<Vx_Edit*> editors = m_frame->GetAllEditors();
+        Vx_Edit* editor = editors[random() % editors.size()];
+        const int length = editor->GetLength();
+        const int position =
+            length > 0
+                ? editor->PositionBefore(editor->PositionAfter(static_cast<int>(random() % (length + 1))))
+                : 0;
+        std::string label;
+        switch (random() % 12) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                label = "typing";
+                editor->GotoPos(position);
+                for (int keys = 1 + static_cast<int>(random() % 5); keys > 0; --keys)
+                    TypeBytes(editor, pieces[random() % (sizeof pieces / sizeof pieces[0])]);
+                break;
+            case 4: {
+                label = "deleting";
+                const int end = std::min(length, editor->PositionAfter(editor->PositionAfter(position)));
+                editor->DeleteRange(position, end - position);
+                break;
+            }
+            case 5: {
+                label = "pasting lines";
+                std::string lines;
+                for (int line = static_cast<int>(random() % 200); line >= 0; --line)
+                    lines += pieces[random() % (sizeof pieces / sizeof pieces[0])] + "\n";
+                editor->SetSelection(position, std::min(length, editor->PositionAfter(position)));
+                editor->ReplaceSelectionRaw(lines.c_str());
+                break;
+            }
+            case 6:
+                label = "undo";
+                if (editor->CanUndo()) editor->Undo();
+                break;
+            case 7:
+                label = "redo";
+                if (editor->CanRedo()) editor->Redo();
+                break;
+            case 8:
+                label = "encoding";
+                editor->SetEncodingByName(encodings[random() % 3]);
+                if (random() % 2) editor->SetWriteBom(!editor->GetWriteBom());
+                break;
+            case 9:
+                label = "line ends";
+                editor->ConvertLineEnds(random() % 2 ? LineEnding::kLf : LineEnding::kCrLf);
+                break;
+            case 10:
+                label = "save";
+                m_frame->ActivateEditor(editor);
+                if (!editor->GetFilePath().empty()) {
+                    EXPECT_EQ(m_frame->SaveDocument(m_frame->GetCurrentGroup(), -1, false, false),
+                              Vx_SaveAnswer::kYes);
+                }
+                break;
+            case 11: {
+                label = "save as";
+                m_frame->ActivateEditor(editor);
+                const wxString target = m_dir.WxPath("saved-as-" + std::to_string(++saveAs) + ".txt");
+                wxTEST_DIALOG(EXPECT_EQ(m_frame->SaveDocument(m_frame->GetCurrentGroup(), -1, false, true),
+                                        Vx_SaveAnswer::kYes),
+                              wxExpectModal<wxFileDialog>(target));
+                break;
+            }
+        }
+        m_watcher->FlushNow();
+        m_watcher->Drain();
+        for (Vx_Edit* each : m_frame->GetAllEditors()) {
+            const std::string journal = m_watcher->JournalFileOf(each);
+            if (!each->IsModified()) {
+                EXPECT_TRUE(journal.empty()) << step << " " << label;
+                continue;
+            }
+            Vx_JournalContents contents;
+            ASSERT_FALSE(journal.empty()) << step << " " << label;
+            ASSERT_EQ(ReadJournal(AT_FDCWD, journal, contents), Vx_JournalError::kNone)
+                << step << " " << label;
+            ASSERT_TRUE(SameBytes(TextOf(each), contents.text)) << step << " " << label;
+            EXPECT_EQ(FindEncodingExact(wxString::FromUTF8(contents.identity.encoding)), each->GetEncoding())
+                << step << " " << label;
+            EXPECT_EQ(contents.identity.bom, each->GetWriteBom()) << step << " " << label;
+            EXPECT_EQ(contents.identity.eolMode, each->GetEOLMode()) << step << " " << label;
+            EXPECT_EQ(contents.identity.path, std::string(each->GetFilePath().fn_str()))
+                << step << " " << label;
+        }
+    }
+    EXPECT_GE(saveAs, 1);
+    (void)file;
 }
 
 TEST_F(RecoveryTest, ChangesReachTheDiskWithinAboutASecondWhileTyping) {
