@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -242,8 +243,9 @@ TEST(RecoveryEndToEnd, RandomKillsLoseAtMostTheLastSecondOfTyping) {
         const int steps = 1 + static_cast<int>(random() % 5);
         for (int step = 0; step < steps; ++step) {
             std::string next = states.back();
-            if (step > 0 && random() % 3 == 0) {
-                const size_t erase = 1 + random() % 3;
+            if (!next.empty() && random() % 3 == 0) {
+                // Only what this round typed: the saved text stays.
+                const size_t erase = std::min<size_t>(next.size(), 1 + random() % 3);
                 ASSERT_TRUE(Shell("xdotool key --delay 8 --repeat " + std::to_string(erase) + " BackSpace"));
                 next.resize(next.size() - erase);
             } else {
