@@ -142,7 +142,8 @@ void Vx_RecoveryWatcher::AddEdit(Document& document, int64_t position, int64_t d
         }
     }
     document.pendingBytes += 16 + vx_journal::kRecordOverhead;
-    document.pending.push_back(Edit{position, deleted, std::string(inserted, length)});
+    document.pending.push_back(
+        Edit{position, deleted, length > 0 ? std::string(inserted, length) : std::string()});
 }
 
 void Vx_RecoveryWatcher::OnModified(wxStyledTextEvent& event) {
