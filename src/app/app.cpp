@@ -147,7 +147,9 @@ bool Vx_App::OnInit() {
     RunInitEntries();
     Vx_MainFrame* frame = CreateMainFrame(files);
     if (!frame) return false;
-    StartRecovery(frame);
+    // Once the window is up and the files of the command line are open:
+    // nothing can be typed before, and the window comes up no later.
+    frame->CallAfter([this, frame] { StartRecovery(frame); });
     return true;
 }
 
@@ -163,10 +165,7 @@ void Vx_App::StartRecovery(Vx_MainFrame* frame) {
     }
     m_journals = std::move(journals);
     m_recovery = std::make_unique<Vx_RecoveryWatcher>(frame, m_journals->Folder());
-    // Once the window is up and the files of the command line are open.
-    frame->CallAfter([this, frame] {
-        if (m_journals) OfferRecovery(frame, m_recovery.get(), m_journals->Root(), m_journals->Folder());
-    });
+    OfferRecovery(frame, m_recovery.get(), m_journals->Root(), m_journals->Folder());
 }
 
 void Vx_App::LoadSettings() {

@@ -42,8 +42,8 @@ private:
     void InstallTerminationHandling();
     void SetUpLocale();
     Vx_MainFrame* CreateMainFrame(const wxArrayString& files);
-    // Journals the frame's unsaved changes in a folder of this instance and,
-    // once the window is up, offers the journals of instances that are gone.
+    // Journals the frame's unsaved changes in a folder of this instance and
+    // offers the journals of instances that are gone.
     void StartRecovery(Vx_MainFrame* frame);
 
     std::unique_ptr<Vx_InstanceLock> m_instanceLock;

@@ -98,7 +98,6 @@ Vx_RecoveryDialog::Vx_RecoveryDialog(wxWindow* parent, const std::vector<Vx_Foun
     auto* discard = new wxButton(this, kDiscard, _("&Discard"));
     auto* later = new wxButton(this, kLater, _("&Later"));
     recover->Enable(!found.empty());
-    discard->Enable(!found.empty());
     for (wxButton* button : {recover, discard, later}) {
         buttons->Add(button, wxSizerFlags().Border(wxLEFT, 8));
         button->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { EndModal(event.GetId()); });
@@ -181,8 +180,12 @@ void OfferRecovery(Vx_MainFrame* frame, Vx_RecoveryWatcher* watcher, const std::
             watcher->Drain();
         }
         for (const Vx_FoundJournal* journal : recovered) orphans.Remove(*journal);
-    } else if (answer == Vx_RecoveryDialog::kDiscard) {
+    }
+    if (answer == Vx_RecoveryDialog::kDiscard) {
         for (const Vx_FoundJournal& journal : orphans.Found()) orphans.Remove(journal);
     }
+    // What could not be used is not offered again once the user chose
+    // (Later keeps it too).
+    if (answer != Vx_RecoveryDialog::kLater) orphans.RemoveUnusable();
     orphans.Finish();
 }

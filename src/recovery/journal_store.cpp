@@ -395,7 +395,9 @@ void Vx_OrphanedJournals::Scan(const std::string& root, const std::string& ownFo
             found.file = path + "/" + entry;
             const Vx_JournalError error = ReadJournal(dirFd, entry, found.contents);
             if (error != Vx_JournalError::kNone) {
-                m_skipped.push_back({found.file, DescribeJournalError(error)});
+                const bool removable =
+                    error == Vx_JournalError::kDamaged || error == Vx_JournalError::kNotJournal;
+                m_skipped.push_back({found.file, DescribeJournalError(error), removable});
                 continue;
             }
             if (fstatat(dirFd, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
@@ -420,6 +422,17 @@ void Vx_OrphanedJournals::Scan(const std::string& root, const std::string& ownFo
 }
 
 void Vx_OrphanedJournals::Remove(const Vx_FoundJournal& journal) { unlink(journal.file.c_str()); }
+
+void Vx_OrphanedJournals::RemoveUnusable() {
+    for (const Vx_SkippedJournal& skipped : m_skipped) {
+        if (!skipped.removable) continue;
+        // Still the regular file of ours that was read, not something put
+        // in its place since.
+        struct stat info;
+        if (lstat(skipped.file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            unlink(skipped.file.c_str());
+    }
+}
 
 void Vx_OrphanedJournals::Finish() {
     for (Folder& folder : m_folders) {

@@ -118,6 +118,11 @@ struct Vx_FoundJournal {
 struct Vx_SkippedJournal {
     std::string file;
     std::string reason;
+    // A regular file of this user that is no usable journal (cut short in
+    // its beginning, not a journal at all): discarding may remove it. Links,
+    // FIFOs, other users' files and journals of another version are left
+    // alone.
+    bool removable = false;
 };
 
 class Vx_OrphanedJournals {
@@ -135,6 +140,8 @@ public:
     const std::vector<Vx_SkippedJournal>& Skipped() const { return m_skipped; }
     // Removes a found journal (recovered or discarded).
     void Remove(const Vx_FoundJournal& journal);
+    // Removes the skipped files that may be removed.
+    void RemoveUnusable();
     // Removes what remains of folders left with no journal, then lets go of
     // the locks.
     void Finish();

@@ -484,10 +484,10 @@ TEST_F(OfferTest, RecoverOpensEachDocumentModifiedInItsEncodingAndTheSaveWritesI
     EXPECT_EQ(TextOf(file), kCyrillicUtf8);
     file->Redo();
 
-    // The old journals went once the new instance had its own; the damaged
-    // one stays, and so does its folder.
+    // The old journals went once the new instance had its own, the damaged
+    // one with them, and so did their folder.
     EXPECT_EQ(Journals().size(), 2u);
-    EXPECT_EQ(FolderEntries(m_killedFolder), (std::vector<std::string>{"3.vxj", "lock"}));
+    EXPECT_FALSE(FileExists(m_killedFolder));
 
     ASSERT_EQ(m_frame->SaveDocument(0, 0, false, false), Vx_SaveAnswer::kYes);
     EXPECT_TRUE(SameBytes("\xC6 " + kCyrillic1251, ReadFileBytes(std::string(m_file.fn_str()))));
@@ -514,7 +514,7 @@ TEST_F(OfferTest, AFileChangedOnDiskSinceIsNamedAndLaterKeepsEverything) {
                   RecoveryAnswer(Vx_RecoveryDialog::kDiscard, &rows, &skipped));
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(m_frame->GetGroupCount(), 0);
-    EXPECT_EQ(FolderEntries(m_killedFolder), (std::vector<std::string>{"3.vxj", "lock"}));
+    EXPECT_FALSE(FileExists(m_killedFolder));
     EXPECT_EQ(ReadFileBytes(std::string(m_file.fn_str())), "changed by another program");
 }
 

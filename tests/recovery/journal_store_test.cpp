@@ -171,7 +171,8 @@ TEST(JournalStore, OnlyJournalsOfInstancesThatAreGoneAreOffered) {
     // Strange things among the journals are named, never followed or read.
     ASSERT_EQ(symlink("/etc/passwd", (goneFolder + "/link.vxj").c_str()), 0);
     ASSERT_EQ(mkfifo((goneFolder + "/fifo.vxj").c_str(), 0600), 0);
-    WriteFileBytes(goneFolder + "/bad.vxj", "VXJOURN\nbroken");
+    WriteFileBytes(goneFolder + "/bad.vxj",
+                   std::string(vx_journal::kMagic, 8) + std::string("\x01\0\0\0broken", 10));
     WriteFileBytes(goneFolder + "/other.txt", "not a journal name");
 
     {
@@ -189,12 +190,22 @@ TEST(JournalStore, OnlyJournalsOfInstancesThatAreGoneAreOffered) {
         orphans.Remove(orphans.Found()[0]);
         orphans.Finish();
     }
-    // Left for the user to see: the folder stays while unusable entries remain.
+    // Left for the user to see: the folder stays while unusable entries
+    // remain. Removing the unusable ones takes only the damaged file of
+    // ours, never the link, its target or the FIFO.
     EXPECT_TRUE(FileExists(goneFolder + "/bad.vxj"));
+    {
+        Vx_OrphanedJournals orphans;
+        orphans.Scan(root, own.Folder());
+        orphans.RemoveUnusable();
+        orphans.Finish();
+    }
+    EXPECT_FALSE(FileExists(goneFolder + "/bad.vxj"));
     EXPECT_TRUE(FileExists("/etc/passwd"));
+    EXPECT_EQ(FolderEntries(goneFolder),
+              (std::vector<std::string>{"fifo.vxj", "link.vxj", "lock", "other.txt"}));
     unlink((goneFolder + "/link.vxj").c_str());
     unlink((goneFolder + "/fifo.vxj").c_str());
-    unlink((goneFolder + "/bad.vxj").c_str());
     {
         Vx_OrphanedJournals orphans;
         orphans.Scan(root, own.Folder());
