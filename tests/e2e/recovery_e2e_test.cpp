@@ -211,9 +211,10 @@ TEST(RecoveryEndToEnd, RandomKillsLoseAtMostTheLastSecondOfTyping) {
         ASSERT_TRUE(WaitFor([&] { return WindowName(window).find("notes.txt") != std::string::npos; }, 5s));
         // Whatever came back is saved, so that the file shows it.
         ASSERT_TRUE(Shell("xdotool windowfocus --sync " + window + " key ctrl+End ctrl+s"));
+        // Saved once no journal is left (the text that came back may be the
+        // saved one: typed and erased again).
         if (asked) {
-            ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(file) != saved; }, 5s)) << round;
-            std::this_thread::sleep_for(100ms);
+            ASSERT_TRUE(WaitFor([&] { return JournalsUnder(home.Path()).empty(); }, 5s)) << round;
         }
         const std::string recovered = ReadFileBytes(file);
         ASSERT_EQ(recovered.compare(0, saved.size(), saved), 0) << round << ": " << recovered;
