@@ -20,9 +20,9 @@ ctest --test-dir "$build" --output-on-failure --parallel 2 "$@" || status=$?
 
 cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=address,undefined \
     -DVX_BUILD_TESTS=ON -DVX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$sanitize" --parallel "$(nproc)" --target test_config test_encodings test_documents test_searchinfiles
+cmake --build "$sanitize" --parallel "$(nproc)" --target test_config test_encodings test_documents test_recovery test_searchinfiles
 export UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir "$sanitize" --output-on-failure --parallel 2 -R '^(config|encodings|documents)$' || status=$?
+ctest --test-dir "$sanitize" --output-on-failure --parallel 2 -R '^(config|encodings|documents|recovery)$' || status=$?
 # The search in files with its worker threads, stopped and let go; the
 # toolkit's font and display libraries keep what they allocate to the end,
 # so leaks are not looked for in this one.

@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/instance_channel.h"
 #include "app/message_catalogs.h"
+#include "app/recovery_watcher.h"
 #include "app/terminate_signal.h"
 #include "app/toolkit_environment.h"
 #include "app/window_placement.h"
@@ -77,9 +78,11 @@ wxLayoutDirection Vx_App::GetLayoutDirection() const {
 
 void Vx_App::CloseOnTerminate() {
     // The desktop asks a program to end with SIGTERM (log-out, kill), and
-    // kills it when it has not ended a while later. The settings reach the
-    // disk first, so that the open files and the histories survive that
-    // even when the window does not close.
+    // kills it when it has not ended a while later. The settings and the
+    // journals of unsaved changes reach the disk first, so that the open
+    // files, the histories and the typing survive that even when the window
+    // does not close.
+    if (m_recovery) m_recovery->SyncNow();
     if (MainWindowIsUp()) Vx_MainFrame::Get()->SaveSettings();
     if (g_config) g_config->Save();
     // A modal dialog is up (the request arrived through its event loop):
@@ -118,7 +121,27 @@ bool Vx_App::OnInit() {
     // Read when first needed: at the latest once the window is up.
     Vx_SyntaxThemePackage::DeferPackageList(*g_config);
     RunInitEntries();
-    return CreateMainFrame(files) != nullptr;
+    Vx_MainFrame* frame = CreateMainFrame(files);
+    if (!frame) return false;
+    // Once the window is up and the files of the command line are open:
+    // nothing can be typed before, and the window comes up no later.
+    frame->CallAfter([this, frame] { StartRecovery(frame); });
+    return true;
+}
+
+void Vx_App::StartRecovery(Vx_MainFrame* frame) {
+    // Off only by choice (a benchmark compares the cost of typing without).
+    if (!Vx_ConfigPath(*g_config, "/Application")->ReadBool("RecoveryJournals", true)) return;
+    auto journals = std::make_unique<Vx_InstanceJournals>();
+    std::string reason;
+    if (!journals->Create(RecoveryRoot(), reason)) {
+        wxLogWarning(_("Unsaved changes cannot be kept for recovery after a crash: %s"),
+                     wxString(reason.c_str(), *wxConvFileName));
+        return;
+    }
+    m_journals = std::move(journals);
+    m_recovery = std::make_unique<Vx_RecoveryWatcher>(frame, m_journals->Folder());
+    OfferRecovery(frame, m_recovery.get(), m_journals->Root(), m_journals->Folder());
 }
 
 void Vx_App::LoadSettings() {
@@ -214,6 +237,11 @@ int Vx_App::OnExit() {
     m_modalDialogs.reset();
     m_server.reset();
     m_instanceLock.reset();
+    // Every document was saved or given up when the window closed: the
+    // folder of journals goes, unless one was left for the next start.
+    m_recovery.reset();
+    if (m_journals) m_journals->Close();
+    m_journals.reset();
     if (g_config) g_config->Save();
     // A search in files let go by its page (inside a slow read or a long
     // match) still reads the encoding catalogue and the toolkit's statics:

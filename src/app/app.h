@@ -10,6 +10,8 @@ class wxLocale;
 class Vx_InstanceLock;
 class Vx_InstanceServer;
 class Vx_MainFrame;
+class Vx_InstanceJournals;
+class Vx_RecoveryWatcher;
 class wxModalDialogHook;
 
 class Vx_App : public wxApp {
@@ -40,12 +42,17 @@ private:
     void InstallTerminationHandling();
     void SetUpLocale();
     Vx_MainFrame* CreateMainFrame(const wxArrayString& files);
+    // Journals the frame's unsaved changes in a folder of this instance and
+    // offers the journals of instances that are gone.
+    void StartRecovery(Vx_MainFrame* frame);
 
     std::unique_ptr<Vx_InstanceLock> m_instanceLock;
     std::unique_ptr<wxLocale> m_locale;
     std::unique_ptr<Vx_InstanceServer> m_server;
     // Counts the modal dialogs that are up.
     std::unique_ptr<wxModalDialogHook> m_modalDialogs;
+    std::unique_ptr<Vx_InstanceJournals> m_journals;
+    std::unique_ptr<Vx_RecoveryWatcher> m_recovery;
 };
 
 wxDECLARE_APP(Vx_App);

@@ -10,6 +10,8 @@
 
 using namespace Vx_EditIds;
 
+wxDEFINE_EVENT(VX_EVT_EDITOR_SAVED_STATE, wxCommandEvent);
+
 namespace {
 
 // Keys left to the main window's menu accelerators. The toolkit gives a key
@@ -172,6 +174,7 @@ void Vx_ScintillaCtrl::OnModified(wxStyledTextEvent& event) {
     }
     if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))) return;
     ++m_textChanges;
+    m_saveDeclined = false;
     if (event.GetLinesAdded() != 0) UpdateLineNumberDigits();
     StyleEndAheadOfPaint(type);
 }

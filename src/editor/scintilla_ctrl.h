@@ -50,6 +50,13 @@ struct Vx_DiskState {
 // false when there is none.
 bool ReadFileIdentity(const wxString& path, uint64_t& device, uint64_t& inode);
 
+class Vx_ScintillaCtrl;
+// Sent by an editor (and passed on to its parents) when the state saved with
+// its text changed outside its modification events: a load, a save, the
+// encoding, byte-order mark or line-end choice, line ends converted in one
+// step. The event object is the editor.
+wxDECLARE_EVENT(VX_EVT_EDITOR_SAVED_STATE, wxCommandEvent);
+
 class Vx_ScintillaCtrl : public wxStyledTextCtrl {
 public:
     Vx_ScintillaCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
@@ -224,6 +231,12 @@ public:
     bool IsDiskChangeSeen() const;
     // The device and inode of the file as last seen; false when unknown.
     bool GetFileIdentity(uint64_t& device, uint64_t& inode) const;
+    // The file as last seen (time, size, identity); false when unknown.
+    bool GetDiskState(Vx_DiskState& state) const;
+    // The user answered "No" to saving the document's changes; cleared by
+    // the next change of the text, a load or a save.
+    void SetSaveDeclined();
+    bool IsSaveDeclined() const { return m_saveDeclined; }
     // Removes spaces and tabs before every line end (one undo step).
     void TrimTrailingBlanks();
 
@@ -329,6 +342,8 @@ private:
                                  bool strict);
     // What a successful save changes: the path, the file state, the save point.
     void SavedAs(const wxString& path, bool chooseSyntax);
+    // Sends VX_EVT_EDITOR_SAVED_STATE.
+    void NotifySavedState();
 
     wxMenu* m_contextMenu = nullptr;
     // Undo steps that put line markers back: token -> record, and whether
@@ -378,6 +393,7 @@ private:
 
     wxString m_saveError;
     bool m_lineTooLongToEdit = false;
+    bool m_saveDeclined = false;
     // Bytes that may still be styled ahead before the next paint: many
     // changes between two paints (a replace-all) style ahead once.
     int m_styleAheadBudget;

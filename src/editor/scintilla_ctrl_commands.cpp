@@ -436,6 +436,8 @@ void Vx_ScintillaCtrl::ConvertLineEnds(LineEnding kind) {
     SetModEventMask(mask);
     ++m_textChanges;
     SetEOLMode(mode);
+    // The change made no modification events.
+    NotifySavedState();
 }
 
 // ---------------------------------------------------------------------------

@@ -195,6 +195,8 @@ bool Vx_ScintillaCtrl::LoadFile(const wxString& path, const wxString& encodingNa
 
     UpdateLineNumberMargin();
     StampFileTime();
+    m_saveDeclined = false;
+    NotifySavedState();
     if (lineTooLong) {
         wxLogWarning(_("The file \"%s\" was opened read-only: it has a line of %s, and lines longer than %s "
                        "cannot be edited here without the window stopping to answer for seconds or minutes "
@@ -233,7 +235,20 @@ void Vx_ScintillaCtrl::SavedAs(const wxString& path, bool chooseSyntax) {
     StampFileTime();
     SetSavePoint();
     SetPropertyModified(false);
+    m_saveDeclined = false;
     if (chooseSyntax) ChooseSyntaxForFile(path);
+    NotifySavedState();
+}
+
+void Vx_ScintillaCtrl::SetSaveDeclined() {
+    m_saveDeclined = true;
+    NotifySavedState();
+}
+
+void Vx_ScintillaCtrl::NotifySavedState() {
+    wxCommandEvent event(VX_EVT_EDITOR_SAVED_STATE, GetId());
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
 }
 
 SaveTextResult Vx_ScintillaCtrl::SaveFile(const wxString& path, bool chooseSyntax) {
@@ -270,6 +285,7 @@ SaveTextResult Vx_ScintillaCtrl::SaveFileAsUtf8(const wxString& path, bool choos
     m_writeBom = oldWriteBom;
     m_propertyModified = oldPropertyModified;
     if (trimmed) Undo();
+    NotifySavedState();
     return outcome;
 }
 
@@ -281,12 +297,14 @@ void Vx_ScintillaCtrl::SetEncodingByName(const wxString& name) {
     if (index != m_encoding) {
         m_encoding = index;
         SetPropertyModified(true);
+        NotifySavedState();
     }
 }
 
 void Vx_ScintillaCtrl::SetWriteBom(bool on) {
     m_writeBom = on;
     SetPropertyModified(true);
+    NotifySavedState();
 }
 
 bool Vx_DiskState::operator==(const Vx_DiskState& other) const {
@@ -330,6 +348,12 @@ bool Vx_ScintillaCtrl::IsDiskChangeSeen() const {
     return m_seenKnown && ReadDiskState(m_filePath, state) && state == m_seenState;
 }
 
+bool Vx_ScintillaCtrl::GetDiskState(Vx_DiskState& state) const {
+    if (!m_fileKnown) return false;
+    state = m_fileState;
+    return true;
+}
+
 bool Vx_ScintillaCtrl::GetFileIdentity(uint64_t& device, uint64_t& inode) const {
     if (!m_fileKnown) return false;
     device = m_fileState.device;
@@ -341,6 +365,7 @@ void Vx_ScintillaCtrl::SetPropertyModified(bool on) {
     if (m_propertyModified == on) return;
     m_propertyModified = on;
     if (!on) SetSavePoint();
+    NotifySavedState();
 }
 
 bool Vx_ScintillaCtrl::IsUnicodeEncoding() const { return ::IsUnicodeEncoding(m_encoding); }

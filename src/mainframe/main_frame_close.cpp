@@ -57,6 +57,8 @@ Vx_SaveAnswer Vx_MainFrame::SaveDocument(int group, int document, bool ask, bool
                 break;
             case wxID_NO:
                 answer = Vx_SaveAnswer::kNo;
+                // Its changes may be dropped: nothing keeps them for a later start.
+                editor->SetSaveDeclined();
                 break;
             default:
                 answer = Vx_SaveAnswer::kCancel;

@@ -237,6 +237,7 @@ bool VexmirProcess::Start(const std::vector<std::string>& args) {
         setenv("XDG_CONFIG_HOME", (m_home + "/.config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (m_home + "/.cache").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_home + "/.local/share").c_str(), 1);
+        setenv("XDG_STATE_HOME", (m_home + "/.local/state").c_str(), 1);
         setenv("VEXMIR_SETTINGS", m_settings.c_str(), 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         // The window's texts in English, whatever language the test run's
