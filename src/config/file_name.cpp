@@ -4,74 +4,27 @@
 #include <algorithm>
 #include <cstring>
 
+#include "config/text_primitives.h"
+
 namespace {
 
-constexpr wxUint32 kRawByteBase = 0x100000;
-// Stray bytes are never ASCII, so only these code points stand for bytes.
-constexpr wxUint32 kFirstRawByte = kRawByteBase + 0x80;
-constexpr wxUint32 kLastRawByte = kRawByteBase + 0xFF;
+// A byte of a name that is no part of a UTF-8 character stands for itself as
+// kNameByteBase + byte. Not the editor's escape (kRawByteBase, past the last
+// code point): names are also written to the settings as UTF-8, where only
+// code points can go. Stray bytes are never ASCII, so only these stand for
+// bytes.
+constexpr char32_t kNameByteBase = 0x100000;
+constexpr char32_t kFirstNameByte = kNameByteBase + 0x80;
+constexpr char32_t kLastNameByte = kNameByteBase + 0xFF;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Length of the valid, shortest-form UTF-8 sequence at text (at most
-// available bytes long) and its code point; 0 when the first byte starts no
-// valid sequence.
-size_t DecodeSequence(const unsigned char* text, size_t available, wxUint32& codePoint) {
-    const unsigned char lead = text[0];
-    if (lead < 0x80) {
-        codePoint = lead;
+// Length of the character at text (at most available bytes long) and its
+// code point; 0 when the first byte starts no well-formed UTF-8 character.
+size_t DecodeSequence(const uint8_t* text, size_t available, char32_t& codePoint) {
+    if (text[0] < kUtf8TwoByteMin) {
+        codePoint = text[0];
         return 1;
     }
-    size_t length;
-    wxUint32 value;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (available < length) return 0;
-    if (text[1] < low || text[1] > high) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if (!IsContinuation(text[i])) return 0;
-        value = (value << 6) | (text[i] & 0x3F);
-    }
-    codePoint = value;
-    return length;
-}
-
-size_t EncodeCodePoint(wxUint32 codePoint, char* out) {
-    if (codePoint < 0x80) {
-        out[0] = static_cast<char>(codePoint);
-        return 1;
-    }
-    if (codePoint < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        return 2;
-    }
-    if (codePoint < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-        out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
-    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    return 4;
+    return DecodeWellFormedUtf8(text, available, codePoint);
 }
 
 }  // namespace
@@ -81,14 +34,14 @@ size_t Vx_FileNameConv::ToWChar(wchar_t* dst, size_t dstLen, const char* src, si
     // Without a length the text ends at its NUL, which is converted too.
     const bool terminated = srcLen == wxNO_LEN;
     if (terminated) srcLen = std::strlen(src) + 1;
-    const auto* text = reinterpret_cast<const unsigned char*>(src);
+    const auto* text = reinterpret_cast<const uint8_t*>(src);
     size_t written = 0;
     size_t i = 0;
     while (i < srcLen) {
-        wxUint32 codePoint;
+        char32_t codePoint = 0;
         size_t length = DecodeSequence(text + i, srcLen - i, codePoint);
-        if (length == 0 || (codePoint >= kFirstRawByte && codePoint <= kLastRawByte)) {
-            codePoint = text[i] < 0x80 ? text[i] : kRawByteBase + text[i];
+        if (length == 0 || (codePoint >= kFirstNameByte && codePoint <= kLastNameByte)) {
+            codePoint = text[i] < kUtf8TwoByteMin ? text[i] : kNameByteBase + text[i];
             length = 1;
         }
         if (dst) {
@@ -105,18 +58,18 @@ size_t Vx_FileNameConv::FromWChar(char* dst, size_t dstLen, const wchar_t* src, 
     if (!src) return wxCONV_FAILED;
     if (srcLen == wxNO_LEN) srcLen = std::wcslen(src) + 1;
     size_t written = 0;
-    char bytes[4];
+    uint8_t bytes[4];
     for (size_t i = 0; i < srcLen; ++i) {
-        const auto codePoint = static_cast<wxUint32>(src[i]);
+        const auto codePoint = static_cast<char32_t>(src[i]);
         size_t length;
-        if (codePoint >= kFirstRawByte && codePoint <= kLastRawByte) {
-            bytes[0] = static_cast<char>(codePoint - kRawByteBase);
+        if (codePoint >= kFirstNameByte && codePoint <= kLastNameByte) {
+            bytes[0] = static_cast<uint8_t>(codePoint - kNameByteBase);
             length = 1;
-        } else if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+        } else if (IsSurrogate(codePoint) || codePoint > kMaxCodePoint) {
             // No file name holds these.
             return wxCONV_FAILED;
         } else {
-            length = EncodeCodePoint(codePoint, bytes);
+            length = static_cast<size_t>(PutGeneralUtf8(codePoint, bytes));
         }
         if (dst) {
             if (written + length > dstLen) return wxCONV_FAILED;
@@ -148,7 +101,7 @@ wxString FileNameForDisplay(const wxString& name) {
     shown.reserve(name.length());
     for (wxUniChar c : name) {
         const wxUint32 codePoint = c.GetValue();
-        shown += codePoint >= kFirstRawByte && codePoint <= kLastRawByte ? wxUniChar(0xFFFD) : c;
+        shown += codePoint >= kFirstNameByte && codePoint <= kLastNameByte ? wxUniChar(0xFFFD) : c;
     }
     return shown;
 }

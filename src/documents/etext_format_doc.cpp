@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "config/safe_file_writer.h"
+#include "config/text_primitives.h"
 #include "documents/edocument.h"
 #include "encodings/charset_detect.h"
 #include "encodings/encoding_catalog.h"
-#include "encodings/text_primitives.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "config/text_primitives.h"
 #include "encodings/charset_detect.h"
 #include "encodings/encoding_catalog.h"
 #include "encodings/encoding_converter.h"
-#include "encodings/text_primitives.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Editor bytes where they meet the toolkit's strings.
 #include "editor/editor_text.h"
 
+#include "config/text_primitives.h"
 #include "config/unicode_text.h"
-#include "encodings/text_primitives.h"
 
 std::string MapCaseOfEditorBytes(const char* text, size_t length, bool upper) {
     std::string out;

@@ -3,9 +3,9 @@
 
 #include <wx/strconv.h>
 
+#include "config/text_primitives.h"
 #include "encodings/chardet.h"
 #include "encodings/encoding_catalog.h"
-#include "encodings/text_primitives.h"
 
 namespace {
 

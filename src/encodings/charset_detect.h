@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "encodings/text_primitives.h"  // kDetectionSampleSize: the sample's size
+#include "config/text_primitives.h"  // kDetectionSampleSize: the sample's size
 
 // The catalogue name of the encoding the sample is in; the catalogue name of
 // defaultEncoding (or of the default entry) when nothing is recognised.

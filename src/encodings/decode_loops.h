@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "config/text_primitives.h"
 #include "encodings/encoding_converter.h"
-#include "encodings/text_primitives.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif

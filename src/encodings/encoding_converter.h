@@ -42,8 +42,8 @@
 #include <memory>
 #include <string>
 
+#include "config/text_primitives.h"
 #include "encodings/encoding_catalog.h"
-#include "encodings/text_primitives.h"
 
 // Where a decoder reads its bytes: the editable document's cursor offers it.
 class ByteSource {

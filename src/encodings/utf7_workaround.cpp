@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "encodings/text_primitives.h"
+#include "config/text_primitives.h"
 
 namespace {
 

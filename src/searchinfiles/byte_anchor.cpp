@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "config/text_primitives.h"
 #include "config/unicode_text.h"
 #include "encodings/encoding_converter.h"
-#include "encodings/text_primitives.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "config/text_primitives.h"
 #include "documents/line_iterator.h"
 #include "encodings/charset_detect.h"
 #include "encodings/decode_loops.h"
 #include "encodings/encoding_catalog.h"
 #include "encodings/encoding_converter.h"
-#include "encodings/text_primitives.h"
 #include "searchinfiles/line_matcher.h"
 
 namespace {

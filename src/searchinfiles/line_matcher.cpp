@@ -3,8 +3,8 @@
 
 #include <wx/wxcrt.h>
 
+#include "config/text_primitives.h"
 #include "config/unicode_text.h"
-#include "encodings/text_primitives.h"
 
 namespace {
 
