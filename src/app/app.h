@@ -62,5 +62,5 @@ wxDECLARE_APP(Vx_App);
 extern bool g_handedOff;
 
 // Registers the initialisers of the program's modules in their order: image
-// handlers, the encoding catalogue, the deferred release of documents.
+// handlers, the encoding catalogue.
 void RegisterProgramInitEntries();

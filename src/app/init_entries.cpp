@@ -1,10 +1,9 @@
 // The program's initialisers, registered in their order before the toolkit
-// starts: image handlers, the encoding catalogue, deferred release.
+// starts: image handlers, the encoding catalogue.
 #include <wx/image.h>
 
 #include "app/app.h"
 #include "config/init_entry.h"
-#include "documents/deferred_release.h"
 #include "encodings/encoding_catalog.h"
 
 namespace {
@@ -23,9 +22,7 @@ void RegisterProgramInitEntries() {
     if (registered) return;
     registered = true;
     RegisterInitEntry(&g_imageEntry);
-    // Exits run last first: the deferred release deletes the pending
-    // documents before the catalogue is freed (converters keep their own
-    // entries alive for anything deleted later).
+    // Converters keep their own catalogue entries alive for a document
+    // deleted after the catalogue's exit.
     RegisterInitEntry(EncodingCatalogInitEntry());
-    RegisterInitEntry(DeferredReleaseInitEntry());
 }

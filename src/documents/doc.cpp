@@ -45,10 +45,10 @@ uint64_t Vx_Doc::ReadBytes(void* destination, uint64_t length) {
     return copied;
 }
 
-bool Vx_Doc::Release(bool immediately) {
+bool Vx_Doc::Release() {
     if (GetRefCount() == 1) {
         m_segments.clear();
         m_buffer.reset();
     }
-    return Vx_HandlerNotify::Release(immediately);
+    return Vx_HandlerNotify::Release();
 }

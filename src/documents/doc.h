@@ -38,7 +38,7 @@ public:
     virtual bool Open(const wxString& fileName, bool clearOnFailure = true);
     // The file is closed at once when this drops the last reference, even
     // when the object itself waits for deferred deletion.
-    bool Release(bool immediately) override;
+    bool Release() override;
 
     // Empties the document under the given name and closes the file.
     void Close(const wxString& name);

@@ -1,7 +1,7 @@
 // The editable document over a file buffer.
 #include "documents/edocument.h"
 
-Vx_eDocument::Vx_eDocument() : m_cellBuffer(new Vx_CellBuffer) {}
+Vx_eDocument::Vx_eDocument() = default;
 
 Vx_eDocument::~Vx_eDocument() = default;
 
@@ -19,10 +19,10 @@ bool Vx_eDocument::Load(const wxString& fileName) {
     return true;
 }
 
-bool Vx_eDocument::Release(bool immediately) {
+bool Vx_eDocument::Release() {
     if (GetRefCount() == 1) {
         ResetPieces();
         m_fileBuffer.reset();
     }
-    return Vx_eDoc::Release(immediately);
+    return Vx_eDoc::Release();
 }

@@ -56,16 +56,16 @@ Vx_eTextFormatDoc::Vx_eTextFormatDoc(Vx_eTextFormatDocNotify* listener)
 
 Vx_eTextFormatDoc::~Vx_eTextFormatDoc() { SetDoc(nullptr, false); }
 
-bool Vx_eTextFormatDoc::Release(bool immediately) {
+bool Vx_eTextFormatDoc::Release() {
     if (GetRefCount() == 1) SetDoc(nullptr, false);
-    return Vx_eFormatDoc::Release(immediately);
+    return Vx_HandlerNotify::Release();
 }
 
 LineEnding Vx_eTextFormatDoc::SetDoc(Vx_eDoc* doc, bool detect) {
     if (doc != m_doc) {
         if (m_doc) {
             m_doc->RemoveListener(m_listener);
-            m_doc->Release(true);
+            m_doc->Release();
         }
         m_doc = doc;
         if (m_doc) {

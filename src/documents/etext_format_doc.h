@@ -23,7 +23,7 @@
 #include <string>
 
 #include "documents/edoc.h"
-#include "documents/eformat_doc.h"
+#include "documents/handler_notify.h"
 #include "documents/line_iterator.h"
 #include "encodings/editor_bytes.h"
 #include "encodings/encoding_converter.h"
@@ -57,7 +57,7 @@ struct SaveTextDetails {
     char32_t badChar = 0;    // kNotEncodable: the character
 };
 
-class Vx_eTextFormatDoc : public Vx_eFormatDoc {
+class Vx_eTextFormatDoc : public Vx_HandlerNotify {
 public:
     // listener 0: the object makes its own (the editor always passes 0).
     explicit Vx_eTextFormatDoc(Vx_eTextFormatDocNotify* listener = nullptr);
@@ -72,7 +72,7 @@ public:
     virtual LineEnding SetDoc(Vx_eDoc* doc, bool detect);
     virtual Vx_eDoc* GetDoc() const { return m_doc; }
     // Detaches the document first when this drops the last reference.
-    bool Release(bool immediately) override;
+    bool Release() override;
 
     // Loads the file into the attached document (a new Vx_eDocument when
     // none is attached). encodingName empty: detect from the first

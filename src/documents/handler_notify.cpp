@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "documents/deferred_release.h"
-
 Vx_HandlerNotify::~Vx_HandlerNotify() = default;
 
 const Vx_HandlerNotify::ListenerList& Vx_HandlerNotify::BeginNotify() {
@@ -45,7 +43,7 @@ bool Vx_HandlerNotify::RemoveListener(Vx_Event* listener) {
     return true;
 }
 
-bool Vx_HandlerNotify::Release(bool immediately) {
+bool Vx_HandlerNotify::Release() {
     // A release without a reference (an object that lives on the stack or as
     // a member) must not drive the count negative or delete the object.
     int count = m_refCount.load();
@@ -53,9 +51,6 @@ bool Vx_HandlerNotify::Release(bool immediately) {
         if (count <= 0) return false;
     } while (!m_refCount.compare_exchange_weak(count, count - 1));
     if (count != 1) return false;
-    if (immediately)
-        delete this;
-    else
-        QueueRelease(this);
+    delete this;
     return true;
 }

@@ -1,6 +1,5 @@
-// Base of every document object: a reference count, a counted list of
-// listeners that are told about changes, and release either on the spot or
-// through the background release thread (deferred_release.h).
+// Base of every document object: a reference count and a counted list of
+// listeners that are told about changes.
 #pragma once
 
 #include <atomic>
@@ -35,10 +34,9 @@ public:
     // Safe to call from inside a notification, for the listener being called
     // or for any other one.
     virtual bool RemoveListener(Vx_Event* listener);
-    // Drops one reference. When it was the last one the object is deleted
-    // at once (immediately) or handed to the release thread; true then. The
-    // caller must not touch the object after a true result.
-    virtual bool Release(bool immediately);
+    // Drops one reference. When it was the last one the object is deleted;
+    // true then. The caller must not touch the object after a true result.
+    virtual bool Release();
 
 protected:
     // Calls `call` for every listener in order. A listener may remove itself

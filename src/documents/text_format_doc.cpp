@@ -21,16 +21,16 @@ Vx_TextFormatDoc::Vx_TextFormatDoc() : m_encodingName(SystemEncodingName()) {}
 
 Vx_TextFormatDoc::~Vx_TextFormatDoc() { AttachDoc(nullptr, wxString()); }
 
-bool Vx_TextFormatDoc::Release(bool immediately) {
+bool Vx_TextFormatDoc::Release() {
     if (GetRefCount() == 1) AttachDoc(nullptr, wxString());
-    return Vx_FormatDoc::Release(immediately);
+    return Vx_HandlerNotify::Release();
 }
 
 void Vx_TextFormatDoc::AttachDoc(Vx_Doc* doc, const wxString& encodingName) {
     if (doc != m_doc) {
         if (m_doc) {
             m_doc->RemoveListener(this);
-            m_doc->Release(false);
+            m_doc->Release();
         }
         m_doc = doc;
         if (m_doc) {

@@ -7,10 +7,10 @@
 #include <wx/string.h>
 
 #include "documents/doc.h"
-#include "documents/format_doc.h"
+#include "documents/handler_notify.h"
 #include "documents/line_iterator.h"
 
-class Vx_TextFormatDoc : public Vx_FormatDoc, public Vx_DocEvent {
+class Vx_TextFormatDoc : public Vx_HandlerNotify, public Vx_DocEvent {
 public:
     Vx_TextFormatDoc();
     ~Vx_TextFormatDoc() override;
@@ -19,10 +19,10 @@ public:
     // explicit one) or detected.
     void OnDocChanged(Vx_Doc* doc) override;
     // Detaches the document first when this drops the last reference.
-    bool Release(bool immediately) override;
+    bool Release() override;
 
     // Attaches a document (a reference and this listener are held on it; the
-    // old one is let go with a deferred release). A non-empty encoding name
+    // old one is let go). A non-empty encoding name
     // is taken as it is; an empty one starts detection.
     void AttachDoc(Vx_Doc* doc, const wxString& encodingName);
     // Opens a file through the attached document (a new one when none is

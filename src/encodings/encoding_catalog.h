@@ -112,10 +112,8 @@ std::shared_ptr<EncodingEntry> ShareEncodingEntry(int index);
 // (wxFONTENCODING_SYSTEM: the system's encoding as the locale reports it).
 void BuildEncodingCatalog(wxFontEncoding systemEncoding = wxFONTENCODING_SYSTEM);
 // Lets go of every entry; the entries that converters still hold (a document
-// deleted late by the deferred release, a worker thread) stay alive with
-// their tables until the last of those converters is gone.
+// still held by a worker thread) stay alive with their tables until the last
+// of those converters is gone.
 void FreeEncodingCatalog();
-// The initialiser of the catalogue: init builds it, exit frees it. The
-// application registers it before the deferred release, whose exit (run
-// first) deletes the pending documents.
+// The initialiser of the catalogue: init builds it, exit frees it.
 InitEntry* EncodingCatalogInitEntry();

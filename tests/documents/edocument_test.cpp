@@ -1,6 +1,7 @@
 // The editable document: loading, the cursor across block and piece borders
 // and at the end, peeking, moving, and closing the file on release.
 #include "documents/edocument.h"
+#include "documents/cell_buffer.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <climits>
 #include <string>
 
-#include "documents/deferred_release.h"
 #include "documents_test_util.h"
 
 namespace {
@@ -276,7 +276,6 @@ TEST_F(EDocumentTest, ReadOnlyFileCannotBeCleared) {
 }
 
 TEST_F(EDocumentTest, LastReleaseClosesTheFileAtOnce) {
-    ReleaseAllPending();
     Make("a", "content");
     std::string path = dir.Path("a");
     auto* doc = new Vx_eDocument;
@@ -284,11 +283,10 @@ TEST_F(EDocumentTest, LastReleaseClosesTheFileAtOnce) {
     ASSERT_TRUE(doc->Load(dir.WxPath("a")));
     EXPECT_EQ(OpenDescriptorsOn(path), 1);
     doc->AddRef();
-    EXPECT_FALSE(doc->Release(false));
+    EXPECT_FALSE(doc->Release());
     EXPECT_EQ(OpenDescriptorsOn(path), 1);
-    EXPECT_TRUE(doc->Release(false));  // queued, not yet deleted
+    EXPECT_TRUE(doc->Release());
     EXPECT_EQ(OpenDescriptorsOn(path), 0);
-    ReleaseAllPending();
 }
 
 TEST_F(EDocumentTest, SparseFileNearItsEnd) {

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "config/init_entry.h"
-#include "documents/deferred_release.h"
 #include "documents/edocument.h"
 #include "encodings/encoding_catalog.h"
 #include "support/file_watch.h"
@@ -501,27 +500,21 @@ TEST(ETextFormatDoc, SavingThroughALinkKeepsTheLinkAndTheMode) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-// The program's ring undoes the deferred release (which deletes the pending
-// documents) before the catalogue. A document still held then (by a worker
-// thread, or released only later) keeps reading through its own converter,
-// whose entry outlives the catalogue, and is deleted cleanly afterwards.
+// A document still held when the catalogue's exit runs (by a worker thread,
+// or released only later) keeps reading through its own converter, whose
+// entry outlives the catalogue, and is deleted cleanly afterwards.
 TEST(ETextFormatDoc, DocumentsOutliveTheCatalogueExitEntry) {
     vxtest::TempDir dir;
     const std::string path = dir.Write("sjis.txt", "\x82\xA0\x93\xFA\r\n");  // U+3042 U+65E5 CR LF
     ResetInitEntries();
     RegisterInitEntry(EncodingCatalogInitEntry());
-    RegisterInitEntry(DeferredReleaseInitEntry());
     ASSERT_TRUE(RunInitEntries());
 
-    auto* early = new Vx_eTextFormatDoc;
-    early->AddRef();
-    ASSERT_TRUE(early->Open(path, "SHIFT-JIS"));
-    early->Release(false);  // pending: deleted by the deferred release's exit
     auto* held = new Vx_eTextFormatDoc;
     held->AddRef();
     ASSERT_TRUE(held->Open(path, "SHIFT-JIS"));
 
-    RunExitEntries();  // the deferred release's exit, then the catalogue's
+    RunExitEntries();  // the catalogue's
     ResetInitEntries();
 
     held->Rewind();
@@ -529,8 +522,7 @@ TEST(ETextFormatDoc, DocumentsOutliveTheCatalogueExitEntry) {
     held->ReadText(text);
     EXPECT_TRUE(text == wxString(L"\u3042\u65E5\r\n"));
     EXPECT_EQ(held->GetEncoding(), "SHIFT-JIS");
-    held->Release(false);
-    ReleaseAllPending();  // what a late release thread would do
+    held->Release();
     BuildEncodingCatalog();
 }
 

@@ -141,17 +141,17 @@ TEST(HandlerNotify, ReleaseDeletesOnTheLastReferenceOnly) {
     EXPECT_EQ(doc->AddRef(), doc);
     doc->AddRef();
     EXPECT_EQ(doc->GetRefCount(), 2);
-    EXPECT_FALSE(doc->Release(true));
+    EXPECT_FALSE(doc->Release());
     EXPECT_FALSE(deleted);
     EXPECT_EQ(doc->GetRefCount(), 1);
-    EXPECT_TRUE(doc->Release(true));
+    EXPECT_TRUE(doc->Release());
     EXPECT_TRUE(deleted);
 }
 
 TEST(HandlerNotify, ReleaseWithoutReferenceChangesNothing) {
     bool deleted = false;
     CountedDoc doc(deleted);  // lives on the stack, never counted
-    EXPECT_FALSE(doc.Release(true));
+    EXPECT_FALSE(doc.Release());
     EXPECT_FALSE(deleted);
     EXPECT_EQ(doc.GetRefCount(), 0);
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "documents/deferred_release.h"
 #include "documents/line_iterator.h"
 #include "documents/text_format_doc.h"
 #include "searchinfiles/file_searcher.h"
@@ -187,8 +186,6 @@ TEST(SearchExactness, ScannerAgreesWithDecodingEveryLine) {
         }
     }
     EXPECT_EQ(files, 36);
-    // The readers let their documents go through the deferred release.
-    ReleaseAllPending();
 }
 
 TEST(SearchExactness, RequiredLiteralsOfPatterns) {
