@@ -29,43 +29,14 @@
 #include <vector>
 
 #include "config/config.h"
+#include "process_figures.h"
 
 namespace {
 
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// User plus system CPU seconds of a process (all its threads) so far.
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Waits until the process has used no CPU for quietSeconds; returns the time
-// of its last activity.
+double Now() { return vxbench::SteadySeconds(); }
+using vxbench::CpuSeconds;
 double WaitIdle(pid_t pid, double quietSeconds = 0.3, double limit = 120) {
-    double cpu = CpuSeconds(pid);
-    double lastChange = Now();
-    const double start = lastChange;
-    while (Now() - lastChange < quietSeconds && Now() - start < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double now = CpuSeconds(pid);
-        if (now != cpu) {
-            cpu = now;
-            lastChange = Now();
-        }
-    }
-    return lastChange;
+    return vxbench::WaitIdle(pid, quietSeconds, limit);
 }
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -97,18 +68,8 @@ pid_t Start(const std::string& vexmir, const std::string& file, const std::strin
     return pid;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-std::string SelfPath() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    path[length] = 0;
-    return path;
-}
+using vxbench::Median;
+using vxbench::SelfPath;
 
 struct Figures {
     double firstKeyCpu = 0, firstKeyTime = 0;

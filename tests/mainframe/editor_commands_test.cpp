@@ -291,17 +291,9 @@ TEST_F(EditorCommandsTest, WindowListActivatesADocumentOfAnotherGroup) {
     m_frame->OpenFile(File("two/c.txt"), true);
     ASSERT_EQ(m_frame->GetGroupCount(), 2);
     wxAuiTabCtrl* tabs = nullptr;
-    int tab = 0;
-    ASSERT_TRUE(m_frame->GetDocumentNotebook()->FindPageTab(0, &tabs, &tab));
-    auto* art = dynamic_cast<Vx_AuiDefaultTabArt*>(tabs->GetArtProvider());
+    Vx_AuiDefaultTabArt* art = NotebookArt(&tabs);
     ASSERT_TRUE(art);
-    wxMenu menu;
-    art->BuildWindowList(tabs, tabs->GetPages(), tabs->GetActivePage(), menu);
-    std::vector<wxString> labels;
-    for (wxMenuItem* item : menu.GetMenuItems())
-        labels.push_back(item->IsSeparator() ? wxString("-")
-                                             : (item->IsChecked() ? "[x] " : "") + item->GetItemLabelText());
-    EXPECT_EQ(labels, (std::vector<wxString>{"a.txt", "[x] b.txt", "-", "[x] c.txt"}));
+    EXPECT_EQ(WindowListLabels(), (std::vector<wxString>{"a.txt", "[x] b.txt", "-", "[x] c.txt"}));
     EXPECT_TRUE(art->ActivateListItem(tabs, tabs->GetPages(), Vx_AuiDefaultTabArt::kFirstListId));
     EXPECT_EQ(Current(), Editor(0, 0));
     EXPECT_EQ(m_frame->GetCurrentGroup(), 0);

@@ -9,6 +9,7 @@
 #include <wx/testing.h>
 
 #include <memory>
+#include <vector>
 
 #include "config/config.h"
 #include "editor/edit.h"
@@ -16,6 +17,7 @@
 #include "support/gui_util.h"
 #include "tabs/e_aui_notebook.h"
 #include "tabs/page_group.h"
+#include "tabs/tab_art.h"
 
 namespace vxtest {
 
@@ -108,6 +110,27 @@ protected:
     void Type(Vx_Edit* editor, const wxString& text) {
         editor->AddText(text);
         PumpEvents(std::chrono::milliseconds(10));
+    }
+    // The art of the document notebook's tab control (tabs gets the control).
+    Vx_AuiDefaultTabArt* NotebookArt(wxAuiTabCtrl** tabs) {
+        int tab = 0;
+        if (!m_frame->GetDocumentNotebook()->FindPageTab(0, tabs, &tab)) return nullptr;
+        return dynamic_cast<Vx_AuiDefaultTabArt*>((*tabs)->GetArtProvider());
+    }
+    // The notebook's window list as its art builds it: "-" for a separator,
+    // "[x] " before a checked item.
+    std::vector<wxString> WindowListLabels() {
+        wxAuiTabCtrl* tabs = nullptr;
+        Vx_AuiDefaultTabArt* art = NotebookArt(&tabs);
+        if (!art) return {};
+        wxMenu menu;
+        art->BuildWindowList(tabs, tabs->GetPages(), tabs->GetActivePage(), menu);
+        std::vector<wxString> labels;
+        for (wxMenuItem* item : menu.GetMenuItems())
+            labels.push_back(item->IsSeparator()
+                                 ? wxString("-")
+                                 : (item->IsChecked() ? "[x] " : "") + item->GetItemLabelText());
+        return labels;
     }
 
     std::unique_ptr<Vx_Config> m_config;

@@ -460,15 +460,10 @@ TEST_F(OpenTest, FilesOfABatchBehindTheShownTabAreReadWhenFirstShown) {
         EXPECT_EQ(group->GetDocumentPath(0), paths[g]);
     }
     EXPECT_FALSE(m_frame->IsAnyDocumentModified());
-    wxAuiTabCtrl* tabs = nullptr;
-    int tab = 0;
-    ASSERT_TRUE(m_frame->GetDocumentNotebook()->FindPageTab(0, &tabs, &tab));
-    auto* art = dynamic_cast<Vx_AuiDefaultTabArt*>(tabs->GetArtProvider());
-    ASSERT_TRUE(art);
-    wxMenu menu;
-    art->BuildWindowList(tabs, tabs->GetPages(), tabs->GetActivePage(), menu);
-    ASSERT_EQ(menu.GetMenuItemCount(), 5u);
-    EXPECT_EQ(menu.FindItemByPosition(2)->GetItemLabelText(), wxString::FromUTF8("файл.txt"));
+    const std::vector<wxString> list = WindowListLabels();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[2], wxString::FromUTF8("файл.txt"));
+    EXPECT_EQ(list[4], wxString::FromUTF8("[x] 😀.txt"));
     // Opened again, by its name or a link to it: the waiting tab.
     ASSERT_EQ(symlink(paths[2].utf8_str().data(), m_dir.Path("link.txt").c_str()), 0);
     for (const wxString& again : {paths[3], m_dir.WxPath("link.txt")}) {
