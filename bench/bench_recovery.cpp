@@ -123,24 +123,7 @@ int main(int argc, char** argv) {
     const std::string root = mkdtemp(rootTemplate);
 
     const std::string file = root + "/text.txt";
-    {
-        std::ofstream out(file, std::ios::binary);
-        std::string line;
-        uint32_t seed = 7;
-        size_t written = 0;
-        const size_t size = static_cast<size_t>(megabytes) * 1024 * 1024;
-        while (written < size) {
-            line.clear();
-            const int letters = 20 + static_cast<int>(seed % 60);
-            for (int i = 0; i < letters; ++i) {
-                seed = seed * 1103515245u + 12345u;
-                line += (seed >> 16) % 6 == 0 ? ' ' : static_cast<char>('a' + (seed >> 16) % 26);
-            }
-            line += '\n';
-            out << line;
-            written += line.size();
-        }
-    }
+    vxbench::WriteWordLines(file, static_cast<size_t>(megabytes) * 1024 * 1024);
 
     std::vector<Figures> without, with;
     int homes = 0;

@@ -1,12 +1,13 @@
 // What the benchmarks that start the real program share: a steady clock, a
 // process's CPU time from /proc, waiting until it has gone idle, the median
-// of runs and this program's own path.
+// of runs, a text file to type into and this program's own path.
 #pragma once
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,26 @@ inline double WaitIdle(pid_t pid, double quietSeconds, double limit) {
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Writes a file of about size bytes: lines of 20 to 79 letters and blanks,
+// the same every time.
+inline void WriteWordLines(const std::string& file, size_t size) {
+    std::ofstream out(file, std::ios::binary);
+    std::string line;
+    uint32_t seed = 7;
+    size_t written = 0;
+    while (written < size) {
+        line.clear();
+        const int letters = 20 + static_cast<int>(seed % 60);
+        for (int i = 0; i < letters; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            line += (seed >> 16) % 6 == 0 ? ' ' : static_cast<char>('a' + (seed >> 16) % 26);
+        }
+        line += '\n';
+        out << line;
+        written += line.size();
+    }
 }
 
 // The path of the running program, or empty.
