@@ -4,8 +4,11 @@
 //   main_frame.cpp        construction, panes, settings, view commands, idle
 //   main_frame_menus.cpp  command routing of the menus and popups
 //   main_frame_groups.cpp page groups and their notebook and strip events
-//   main_frame_open.cpp   opening documents
+//   main_frame_open.cpp   opening documents (batches, files read when first
+//                         shown, the command line's queued files)
 //   main_frame_close.cpp  saving and closing
+//   main_frame_changes.cpp files changed or removed on disk
+//   main_frame_syntax.cpp the Theme, Style and Syntax menus
 //   main_frame_find.cpp   the find/replace dialog and the find commands
 //   main_frame_browser.cpp the file browser's panes and tool bar
 //   main_frame_search.cpp the result pages of the search in files
