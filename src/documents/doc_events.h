@@ -7,13 +7,13 @@ class Vx_eDoc;
 
 // Virtual base shared by every listener interface, so that one object may
 // implement several of them and still be registered as one listener.
-class Vx_V_Event {
+class Vx_ListenerBase {
 public:
-    virtual ~Vx_V_Event() = default;
+    virtual ~Vx_ListenerBase() = default;
 };
 
 // Base of the listener interfaces; documents store their listeners as this.
-class Vx_Event : public virtual Vx_V_Event {
+class Vx_Event : public virtual Vx_ListenerBase {
 public:
     ~Vx_Event() override = default;
 };

@@ -38,10 +38,10 @@ void Vx_MainFrame::BindCommands() {
         wxEVT_AUINOTEBOOK_DRAG_DONE,
         [this](wxAuiNotebookEvent&) { ActivateDocument(m_notebook->GetSelection(), -1); }, kDocumentNotebook);
     Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &Vx_MainFrame::OnNotebookTabRightUp, this, kDocumentNotebook);
-    Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnNotebookTabDClick, this, kDocumentNotebook);
+    Bind(VX_EVT_NOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnNotebookTabDClick, this, kDocumentNotebook);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &Vx_MainFrame::OnStripPageChanging, this, kGroupStrip);
     Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &Vx_MainFrame::OnStripTabRightUp, this, kGroupStrip);
-    Bind(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnStripTabDClick, this, kGroupStrip);
+    Bind(VX_EVT_NOTEBOOK_TAB_DCLICK, &Vx_MainFrame::OnStripTabDClick, this, kGroupStrip);
     for (const wxEventTypeTag<wxAuiNotebookEvent>& type :
          {wxEVT_AUINOTEBOOK_BEGIN_DRAG, wxEVT_AUINOTEBOOK_DRAG_MOTION, wxEVT_AUINOTEBOOK_END_DRAG,
           wxEVT_AUINOTEBOOK_BUTTON, wxEVT_AUINOTEBOOK_TAB_MIDDLE_DOWN, wxEVT_AUINOTEBOOK_TAB_MIDDLE_UP,

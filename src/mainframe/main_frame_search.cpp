@@ -22,7 +22,7 @@ void Vx_MainFrame::EnsureSearchPages() {
     m_outputNotebook = new wxAuiNotebook(m_outputPanel, Vx_Cmd::kOutputNotebook, wxDefaultPosition,
                                          m_outputPanel->GetClientSize(),
                                          wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_SCROLL_BUTTONS);
-    m_outputNotebook->SetArtProvider(new Vx_LogsTabArc);
+    m_outputNotebook->SetArtProvider(new Vx_LogsTabArt);
     m_outputPanel->GetSizer()->Add(m_outputNotebook, 1, wxEXPAND);
     m_outputNotebook->AddPage(new Vx_SearchInFilesOutput(m_outputNotebook, wxID_ANY, this, true),
                               _("History"));

@@ -122,7 +122,7 @@ void Vx_MainFrame::SwitchSyntaxPackage(int n) {
 void Vx_MainFrame::ShowPreferences() {
     wxString problems;
     {
-        Vx_VexmirOptionsDlg dialog(this);
+        Vx_OptionsDialog dialog(this);
         if (dialog.ShowModal() == wxID_OK) problems = dialog.GetStoreProblems();
     }
     // Editors of the changed syntaxes follow at their next refresh.

@@ -60,7 +60,7 @@ private:
 
 }  // namespace
 
-Vx_VexmirOptionsDlg::Vx_VexmirOptionsDlg(wxWindow* parent)
+Vx_OptionsDialog::Vx_OptionsDialog(wxWindow* parent)
     : wxDialog(parent, 10038, _("Preferences"), wxDefaultPosition, wxSize(400, 300),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL) {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
@@ -70,7 +70,7 @@ Vx_VexmirOptionsDlg::Vx_VexmirOptionsDlg(wxWindow* parent)
     Centre();
 }
 
-void Vx_VexmirOptionsDlg::CreateLayout() {
+void Vx_OptionsDialog::CreateLayout() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_notebook = new wxNotebook(this, kNotebook);
     top->Add(m_notebook, 1, wxEXPAND | wxALL, 5);
@@ -148,12 +148,12 @@ void Vx_VexmirOptionsDlg::CreateLayout() {
     top->Add(buttons, 0, wxEXPAND);
     SetSizer(top);
 
-    Bind(wxEVT_BUTTON, &Vx_VexmirOptionsDlg::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &Vx_VexmirOptionsDlg::OnAll, this, kAll);
-    Bind(wxEVT_BUTTON, &Vx_VexmirOptionsDlg::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, &Vx_OptionsDialog::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &Vx_OptionsDialog::OnAll, this, kAll);
+    Bind(wxEVT_BUTTON, &Vx_OptionsDialog::OnCancel, this, wxID_CANCEL);
 }
 
-std::vector<Vx_VexmirOptionsDlg::BoolOption> Vx_VexmirOptionsDlg::BoolOptions() const {
+std::vector<Vx_OptionsDialog::BoolOption> Vx_OptionsDialog::BoolOptions() const {
     return {
         {m_trimOnSave, "General", "TrimTrailingSpacesOnSave", true},
         {m_foldAllOnOpen, "General", "FoldAllOnOpen", false},
@@ -180,7 +180,7 @@ std::vector<Vx_VexmirOptionsDlg::BoolOption> Vx_VexmirOptionsDlg::BoolOptions() 
     };
 }
 
-Vx_SyntaxDef* Vx_VexmirOptionsDlg::EditedSyntax() {
+Vx_SyntaxDef* Vx_OptionsDialog::EditedSyntax() {
     Vx_SyntaxThemePackage::EnsurePackageList();
     Vx_SyntaxThemePackage* package = Vx_SyntaxThemePackage::s_currentPackage;
     if (!package) return nullptr;
@@ -193,7 +193,7 @@ Vx_SyntaxDef* Vx_VexmirOptionsDlg::EditedSyntax() {
     return package->GetDefaultSyntax();
 }
 
-void Vx_VexmirOptionsDlg::LoadValues() {
+void Vx_OptionsDialog::LoadValues() {
     if (g_config) {
         m_singleInstance->SetValue(
             Vx_ConfigPath(*g_config, "/Application")->ReadBool("SingleInstance", true));
@@ -208,7 +208,7 @@ void Vx_VexmirOptionsDlg::LoadValues() {
     ReadOptions(node);
 }
 
-void Vx_VexmirOptionsDlg::ReadOptions(const Vx_ConfigNode& node) {
+void Vx_OptionsDialog::ReadOptions(const Vx_ConfigNode& node) {
     // Without an option set (a syntax file that cannot be read) the
     // controls show the defaults.
     auto readBool = [&](const char* group, const char* key, bool defaultValue) {
@@ -234,7 +234,7 @@ void Vx_VexmirOptionsDlg::ReadOptions(const Vx_ConfigNode& node) {
         std::clamp(readInt("TabAndIndent", "TabWidth", 4), m_tabWidth->GetMin(), m_tabWidth->GetMax()));
 }
 
-bool Vx_VexmirOptionsDlg::WriteOptions(const Vx_ConfigNode& node) {
+bool Vx_OptionsDialog::WriteOptions(const Vx_ConfigNode& node) {
     if (!node) return false;
     for (const BoolOption& option : BoolOptions()) {
         GroupAt at(node, option.group);
@@ -252,7 +252,7 @@ bool Vx_VexmirOptionsDlg::WriteOptions(const Vx_ConfigNode& node) {
     return true;
 }
 
-void Vx_VexmirOptionsDlg::StoreApplicationOptions() {
+void Vx_OptionsDialog::StoreApplicationOptions() {
     wxString problem;
     const bool shellMenuOk = m_shellMenu->GetValue() ? InstallShellMenu(&problem) : RemoveShellMenu(&problem);
     if (!shellMenuOk) m_storeProblems += problem + "\n";
@@ -262,7 +262,7 @@ void Vx_VexmirOptionsDlg::StoreApplicationOptions() {
     Vx_ConfigPath(*g_config, "/GroupTAB")->WriteBool("yes", m_pageGroups->GetValue());
 }
 
-void Vx_VexmirOptionsDlg::Store(bool allSyntaxes) {
+void Vx_OptionsDialog::Store(bool allSyntaxes) {
     m_storeProblems.clear();
     StoreApplicationOptions();
     Vx_SyntaxDef* edited = EditedSyntax();  // reads the package list first
@@ -288,14 +288,14 @@ void Vx_VexmirOptionsDlg::Store(bool allSyntaxes) {
         if (!syntax->SaveIfChanged(true)) m_storeProblems += FileNameForMessage(syntax->GetPath()) + "\n";
 }
 
-void Vx_VexmirOptionsDlg::OnOK(wxCommandEvent&) {
+void Vx_OptionsDialog::OnOK(wxCommandEvent&) {
     Store(false);
     EndModal(wxID_OK);
 }
 
-void Vx_VexmirOptionsDlg::OnAll(wxCommandEvent&) {
+void Vx_OptionsDialog::OnAll(wxCommandEvent&) {
     Store(true);
     EndModal(wxID_OK);
 }
 
-void Vx_VexmirOptionsDlg::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }
+void Vx_OptionsDialog::OnCancel(wxCommandEvent&) { EndModal(wxID_CANCEL); }

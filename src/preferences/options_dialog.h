@@ -15,9 +15,9 @@ class wxNotebook;
 class wxRadioBox;
 class wxSpinCtrl;
 
-class Vx_VexmirOptionsDlg : public wxDialog {
+class Vx_OptionsDialog : public wxDialog {
 public:
-    explicit Vx_VexmirOptionsDlg(wxWindow* parent);
+    explicit Vx_OptionsDialog(wxWindow* parent);
 
     // Sets every control from its setting.
     void LoadValues();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-wxDEFINE_EVENT(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, wxAuiNotebookEvent);
+wxDEFINE_EVENT(VX_EVT_NOTEBOOK_TAB_DCLICK, wxAuiNotebookEvent);
 
 Vx_eAuiNotebook::Vx_eAuiNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                  long style)
@@ -61,7 +61,7 @@ int Vx_eAuiNotebook::FilterEvent(wxEvent& event) {
     if (!control->TabHitTest(mouse.GetX(), mouse.GetY(), &hit) || !hit) return Event_Skip;
     const int page = GetPageIndex(hit);
     if (page == wxNOT_FOUND) return Event_Skip;
-    wxAuiNotebookEvent tabEvent(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, GetId());
+    wxAuiNotebookEvent tabEvent(VX_EVT_NOTEBOOK_TAB_DCLICK, GetId());
     tabEvent.SetSelection(page);
     tabEvent.SetEventObject(this);
     GetEventHandler()->ProcessEvent(tabEvent);

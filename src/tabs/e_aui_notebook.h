@@ -8,7 +8,7 @@
 // Sent by Vx_eAuiNotebook (with its id) when a tab is double-clicked; the
 // event's selection is the page index of that tab. Group strips send the same
 // event with their own id.
-wxDECLARE_EVENT(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, wxAuiNotebookEvent);
+wxDECLARE_EVENT(VX_EVT_NOTEBOOK_TAB_DCLICK, wxAuiNotebookEvent);
 
 class Vx_eAuiNotebook : public wxAuiNotebook, private wxEventFilter {
 public:

@@ -4,9 +4,9 @@
 
 #include "tabs/tab_art.h"
 
-class Vx_LogsTabArc : public Vx_SimpleTabArtBase {
+class Vx_LogsTabArt : public Vx_SimpleTabArtBase {
 public:
-    Vx_LogsTabArc() = default;
+    Vx_LogsTabArt() = default;
     wxAuiTabArt* Clone() override;
     void DrawBackground(wxDC& dc, wxWindow* window, const wxRect& rect) override;
     void DrawTab(wxDC& dc, wxWindow* window, const wxAuiNotebookPage& page, const wxRect& rect,

@@ -120,7 +120,7 @@ void Vx_MarkPageCtrl::OnLeftDClick(wxMouseEvent& event) {
     wxWindow* hit = nullptr;
     wxAuiTabContainerButton* button = nullptr;
     if (TabHitTest(event.GetX(), event.GetY(), &hit) && hit)
-        SendEvent(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, GetIdxFromWindow(hit));
+        SendEvent(VX_EVT_NOTEBOOK_TAB_DCLICK, GetIdxFromWindow(hit));
     else if (!ButtonHitTest(event.GetX(), event.GetY(), &button))
         SendEvent(wxEVT_AUINOTEBOOK_BG_DCLICK, -1);
 }

@@ -399,9 +399,9 @@ void Vx_EditsTabArt::DrawTab(wxDC& dc, wxWindow* window, const wxAuiNotebookPage
 // The output notebook: the simple tabs turned upside down, hanging from the
 // line that separates them from the pages above
 
-wxAuiTabArt* Vx_LogsTabArc::Clone() { return new Vx_LogsTabArc(*this); }
+wxAuiTabArt* Vx_LogsTabArt::Clone() { return new Vx_LogsTabArt(*this); }
 
-void Vx_LogsTabArc::DrawBackground(wxDC& dc, wxWindow*, const wxRect& rect) {
+void Vx_LogsTabArt::DrawBackground(wxDC& dc, wxWindow*, const wxRect& rect) {
     dc.SetBrush(m_bkBrush);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(-1, -1, rect.GetWidth() + 2, rect.GetHeight() + 2);
@@ -409,7 +409,7 @@ void Vx_LogsTabArc::DrawBackground(wxDC& dc, wxWindow*, const wxRect& rect) {
     dc.DrawLine(0, 0, rect.GetWidth(), 0);
 }
 
-void Vx_LogsTabArc::DrawTab(wxDC& dc, wxWindow* window, const wxAuiNotebookPage& page, const wxRect& rect,
+void Vx_LogsTabArt::DrawTab(wxDC& dc, wxWindow* window, const wxAuiNotebookPage& page, const wxRect& rect,
                             int closeButtonState, wxRect* outTabRect, wxRect* outButtonRect, int* xExtent) {
     DrawSimpleTab(dc, window, page, rect, closeButtonState, outTabRect, outButtonRect, xExtent, true,
                   PlainTextColour(page));

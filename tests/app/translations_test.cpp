@@ -198,15 +198,15 @@ TEST_F(TranslationsTest, EveryLanguageHasItsMenusWithUniqueMnemonicsAndTheEnglis
 }
 
 // Each page of the dialog in turn, laid out as the user sees it.
-class ExpectUnclipped : public wxExpectModalBase<Vx_VexmirOptionsDlg> {
+class ExpectUnclipped : public wxExpectModalBase<Vx_OptionsDialog> {
 public:
     explicit ExpectUnclipped(wxString* title) : m_title(title) {}
 
 protected:
-    int OnInvoked(Vx_VexmirOptionsDlg* dialog) const override {
+    int OnInvoked(Vx_OptionsDialog* dialog) const override {
         *m_title = dialog->GetTitle();
         dialog->Show();
-        auto* notebook = wxDynamicCast(dialog->FindWindow(Vx_VexmirOptionsDlg::kNotebook), wxNotebook);
+        auto* notebook = wxDynamicCast(dialog->FindWindow(Vx_OptionsDialog::kNotebook), wxNotebook);
         EXPECT_TRUE(notebook);
         if (!notebook) return wxID_CANCEL;
         const wxRect screen = wxDisplay(dialog).GetClientArea();

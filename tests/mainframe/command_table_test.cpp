@@ -269,7 +269,7 @@ TEST_F(CommandTableTest, IdsOfCommandsAndWindowsNeverCollide) {
     }
     EXPECT_EQ(strips, 2);
 
-    Vx_VexmirOptionsDlg dialog(m_frame);
+    Vx_OptionsDialog dialog(m_frame);
     std::map<int, wxString> dialogIds;
     for (wxWindow* window : ownWindows(&dialog)) {
         const int id = window->GetId();

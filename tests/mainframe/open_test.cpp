@@ -373,7 +373,7 @@ TEST_F(OpenTest, TabMenusAndDoubleClickGoToTheDirectory) {
     ASSERT_EQ(m_poppedUp, m_frame->GetStripTabPopup());
     EXPECT_EQ(m_poppedUp->GetMenuItemCount(), 5u);
 
-    wxAuiNotebookEvent dclick(wxEVT_COMMAND_AUINOTEBOOK_TAB_DCLICK, m_frame->GetDocumentNotebook()->GetId());
+    wxAuiNotebookEvent dclick(VX_EVT_NOTEBOOK_TAB_DCLICK, m_frame->GetDocumentNotebook()->GetId());
     dclick.SetSelection(0);
     dclick.SetEventObject(m_frame->GetDocumentNotebook());
     m_frame->GetDocumentNotebook()->GetEventHandler()->ProcessEvent(dclick);

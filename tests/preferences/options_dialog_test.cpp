@@ -97,13 +97,12 @@ protected:
 
 TEST_F(OptionsDialogTest, OkStoresIntoTheActiveEditorsSyntaxAndAllIntoEvery) {
     {
-        Vx_VexmirOptionsDlg dialog(m_frame);
+        Vx_OptionsDialog dialog(m_frame);
         // The defaults of an option set that holds nothing yet.
-        EXPECT_FALSE(wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kWrap), wxCheckBox)->GetValue());
-        EXPECT_TRUE(
-            wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kLineNumbers), wxCheckBox)->GetValue());
-        Tick(&dialog, Vx_VexmirOptionsDlg::kWrap, true);
-        wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kEdgeMode), wxRadioBox)->SetSelection(2);
+        EXPECT_FALSE(wxDynamicCast(dialog.FindWindow(Vx_OptionsDialog::kWrap), wxCheckBox)->GetValue());
+        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(Vx_OptionsDialog::kLineNumbers), wxCheckBox)->GetValue());
+        Tick(&dialog, Vx_OptionsDialog::kWrap, true);
+        wxDynamicCast(dialog.FindWindow(Vx_OptionsDialog::kEdgeMode), wxRadioBox)->SetSelection(2);
         dialog.Store(false);
         EXPECT_TRUE(dialog.GetStoreProblems().empty()) << dialog.GetStoreProblems();
     }
@@ -119,8 +118,8 @@ TEST_F(OptionsDialogTest, OkStoresIntoTheActiveEditorsSyntaxAndAllIntoEvery) {
     EXPECT_NE(std::string::npos, m_dir.Read("Vexmir.xml").find("SingleInstance=\"1\""));
 
     {
-        Vx_VexmirOptionsDlg dialog(m_frame);
-        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(Vx_VexmirOptionsDlg::kWrap), wxCheckBox)->GetValue());
+        Vx_OptionsDialog dialog(m_frame);
+        EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(Vx_OptionsDialog::kWrap), wxCheckBox)->GetValue());
         dialog.Store(true);
     }
     EXPECT_TRUE(Wraps(m_editors[2]));
@@ -131,8 +130,8 @@ TEST_F(OptionsDialogTest, WithoutAnActiveEditorThePackagesDefaultSyntaxIsEdited)
     m_editors.erase(m_editors.begin());
     ASSERT_EQ(nullptr, Vx_Edit::GetActiveEdit());
     {
-        Vx_VexmirOptionsDlg dialog(m_frame);
-        Tick(&dialog, Vx_VexmirOptionsDlg::kWrap, true);
+        Vx_OptionsDialog dialog(m_frame);
+        Tick(&dialog, Vx_OptionsDialog::kWrap, true);
         dialog.Store(false);
     }
     EXPECT_FALSE(Wraps(m_editors[0]));  // b.cpp
@@ -141,16 +140,16 @@ TEST_F(OptionsDialogTest, WithoutAnActiveEditorThePackagesDefaultSyntaxIsEdited)
 
 TEST_F(OptionsDialogTest, CancelStoresNothing) {
     const std::string before = m_dir.Read("cpp.xml");
-    class ChangeAndCancel : public wxExpectModalBase<Vx_VexmirOptionsDlg> {
+    class ChangeAndCancel : public wxExpectModalBase<Vx_OptionsDialog> {
     protected:
-        int OnInvoked(Vx_VexmirOptionsDlg* dialog) const override {
-            Tick(dialog, Vx_VexmirOptionsDlg::kWrap, true);
-            Tick(dialog, Vx_VexmirOptionsDlg::kSingleInstance, false);
+        int OnInvoked(Vx_OptionsDialog* dialog) const override {
+            Tick(dialog, Vx_OptionsDialog::kWrap, true);
+            Tick(dialog, Vx_OptionsDialog::kSingleInstance, false);
             return wxID_CANCEL;
         }
     };
     {
-        Vx_VexmirOptionsDlg dialog(m_frame);
+        Vx_OptionsDialog dialog(m_frame);
         wxTEST_DIALOG(dialog.ShowModal(), ChangeAndCancel());
     }
     EXPECT_FALSE(Wraps(m_editors[0]));
@@ -162,8 +161,8 @@ TEST_F(OptionsDialogTest, AFileThatCannotBeWrittenIsToldAndTheOptionsStayInForce
     // The syntax file's place taken by a folder: it cannot be written.
     ASSERT_EQ(0, ::unlink(m_dir.Path("cpp.xml").c_str()));
     ASSERT_EQ(0, ::mkdir(m_dir.Path("cpp.xml").c_str(), 0755));
-    Vx_VexmirOptionsDlg dialog(m_frame);
-    Tick(&dialog, Vx_VexmirOptionsDlg::kWrap, true);
+    Vx_OptionsDialog dialog(m_frame);
+    Tick(&dialog, Vx_OptionsDialog::kWrap, true);
     dialog.Store(false);
     EXPECT_NE(wxNOT_FOUND, dialog.GetStoreProblems().Find("cpp.xml")) << dialog.GetStoreProblems();
     EXPECT_TRUE(Wraps(m_editors[1]));

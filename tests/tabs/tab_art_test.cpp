@@ -274,14 +274,14 @@ TEST_F(TabLookTest, ClonesDrawTheSameWay) {
     Vx_AuiDefaultTabArt notebook{Vx_WindowListHooks()};
     std::unique_ptr<wxAuiTabArt> notebookClone(notebook.Clone());
     EXPECT_TRUE(dynamic_cast<Vx_AuiDefaultTabArt*>(notebookClone.get()));
-    std::unique_ptr<wxAuiTabArt> logsClone(Vx_LogsTabArc().Clone());
-    EXPECT_TRUE(dynamic_cast<Vx_LogsTabArc*>(logsClone.get()));
+    std::unique_ptr<wxAuiTabArt> logsClone(Vx_LogsTabArt().Clone());
+    EXPECT_TRUE(dynamic_cast<Vx_LogsTabArt*>(logsClone.get()));
 }
 
 // The output notebook's tabs hang from a line at the top of their strip:
 // the active tab opens upwards into the page, its lower edge is drawn.
 TEST_F(TabLookTest, OutputTabsAreDrawnAtTheBottom) {
-    Vx_LogsTabArc art;
+    Vx_LogsTabArt art;
     art.SetFlags(wxAUI_NB_BOTTOM);
     wxAuiNotebookPage page;
     page.window = m_frame;
