@@ -121,6 +121,9 @@ public:
     // without reading a pending file.
     static bool ReadDocumentIdentity(const Vx_PageGroup& group, size_t document, uint64_t& device,
                                      uint64_t& inode);
+    // Records the document (its path and file identity) in the index of the
+    // batch that runs; nothing outside a batch.
+    void IndexDocument(int group, int document);
     // Reads a pending group's file into a new editor of the group.
     void LoadPendingFile(Vx_PageGroup& group, const wxString& path);
     // What follows reading a file into an editor: its caption, the history,

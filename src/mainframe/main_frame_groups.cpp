@@ -136,8 +136,8 @@ int Vx_MainFrame::AddGroup(Vx_PageGroup* group, Vx_Edit* editor) {
     group->GetStrip()->Refresh();
     const int last = static_cast<int>(m_notebook->GetPageCount()) - 1;
     if (m_openBatch > 0) {
-        // The notebook selects the group when the batch ends.
-        if (last != m_notebook->GetSelection()) Vx_PageGroup::ReleaseHiddenWindow(group);
+        // The notebook selects the group when the batch ends (a batch's
+        // groups gave back their drawing resources when made).
         ActivateDocument(last, 0);
         return last;
     }

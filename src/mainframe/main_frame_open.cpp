@@ -47,7 +47,7 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
     if (path.empty()) {
         ++m_untitledCounter;
         const int group = NewDocument(wxString::Format(_("Untitled %d"), m_untitledCounter));
-        if (m_openIndex) m_openIndex->Add(group, 0, wxString());
+        IndexDocument(group, 0);
         return;
     }
     const Vx_DocumentMatch found = FindDocumentGroup(path);
@@ -92,12 +92,7 @@ void Vx_MainFrame::OpenFile(const wxString& path, bool validate) {
     }
 
     const bool loaded = target->LoadFile(path, wxString());
-    if (m_openIndex) {
-        m_openIndex->Add(targetGroup, targetDocument, target->GetFilePath());
-        uint64_t device = 0, inode = 0;
-        if (target->GetFileIdentity(device, inode))
-            m_openIndex->AddFile(targetGroup, targetDocument, device, inode);
-    }
+    IndexDocument(targetGroup, targetDocument);
     if (FinishLoading(target, path, loaded, validate)) ActivateEditor(target);
 }
 
@@ -130,11 +125,7 @@ void Vx_MainFrame::AddPendingFile(const wxString& path, const wxString& name) {
         [this](Vx_PageGroup& pending, const Vx_PendingFile& read) { LoadPendingFile(pending, read.path); });
     m_notebook->AddPage(group, caption, false, wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_MENU));
     const int index = GetGroupCount() - 1;
-    const Vx_PendingFile* added = group->GetPendingFile();
-    if (m_openIndex && added) {
-        m_openIndex->Add(index, 0, path);
-        if (added->identified) m_openIndex->AddFile(index, 0, added->device, added->inode);
-    }
+    IndexDocument(index, 0);
     // The history lists open files neither.
     m_recentFiles->RemoveEntry(path);
     // The batch's current document: its end shows it, which reads it.
@@ -148,9 +139,7 @@ void Vx_MainFrame::LoadPendingFile(Vx_PageGroup& group, const wxString& path) {
     // Shown by ShowDocument, when the group is.
     editor->Hide();
     group.AddDocument(editor, FileNameLabel(name), true);
-    const bool loaded = editor->LoadFile(path, wxString());
-    FinishLoading(editor, path, loaded, true);
-    group.SetDocumentCaption(0, Vx_PageGroup::MakeCaption(editor));
+    FinishLoading(editor, path, editor->LoadFile(path, wxString()), true);
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroup(const wxString& path) const {
@@ -194,6 +183,16 @@ bool Vx_MainFrame::ReadDocumentIdentity(const Vx_PageGroup& group, size_t docume
     }
     const Vx_Edit* editor = group.GetDocument(document);
     return editor && !editor->GetFilePath().empty() && editor->GetFileIdentity(device, inode);
+}
+
+void Vx_MainFrame::IndexDocument(int group, int document) {
+    const Vx_PageGroup* pageGroup = GetGroup(group);
+    if (!m_openIndex || !pageGroup || document < 0) return;
+    const auto index = static_cast<size_t>(document);
+    m_openIndex->Add(group, document, pageGroup->GetDocumentPath(index));
+    uint64_t device = 0, inode = 0;
+    if (ReadDocumentIdentity(*pageGroup, index, device, inode))
+        m_openIndex->AddFile(group, document, device, inode);
 }
 
 Vx_DocumentMatch Vx_MainFrame::FindDocumentGroupByPath(const wxString& path) const {
@@ -363,12 +362,8 @@ void Vx_MainFrame::BeginOpenBatch() {
     m_openIndex = std::make_unique<Vx_OpenIndex>();
     for (int group = 0; group < GetGroupCount(); ++group) {
         const Vx_PageGroup* pageGroup = GetGroup(group);
-        for (size_t document = 0; pageGroup && document < pageGroup->GetDocumentCount(); ++document) {
-            m_openIndex->Add(group, static_cast<int>(document), pageGroup->GetDocumentPath(document));
-            uint64_t device = 0, inode = 0;
-            if (ReadDocumentIdentity(*pageGroup, document, device, inode))
-                m_openIndex->AddFile(group, static_cast<int>(document), device, inode);
-        }
+        for (size_t document = 0; pageGroup && document < pageGroup->GetDocumentCount(); ++document)
+            IndexDocument(group, static_cast<int>(document));
     }
 }
 
